@@ -1,0 +1,262 @@
+#!/usr/bin/env python3
+"""Builds Resources/ from the text sources in art/.
+
+Sources are "makers": Python modules in art/pictures, art/sounds and art/particles.
+Each maker exposes one function that yields assets:
+
+  pictures/*.py  def pictures(): yield Picture(name, width, height, role, svg_text)
+  sounds/*.py    def sounds():   yield Sound(name, role, commands)
+  particles/*.py def particles(): yield Particle(name, role, plist_text)
+
+Plain `pictures/<name>.svg` files are pictures too (size from the svg's width and
+height). The output is cached: an asset whose source text (and tool version) is
+unchanged is not made again. Resources/manifest.tsv lists every file with its
+pixel size and role.
+
+Usage: build.py [--out DIR] [--jobs N] [--only SUBSTRING] [--list]
+"""
+
+from __future__ import annotations
+
+import argparse
+import concurrent.futures as cf
+import hashlib
+import importlib.util
+import json
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+from dataclasses import dataclass, field
+from pathlib import Path
+
+ART = Path(__file__).resolve().parent
+sys.path.insert(0, str(ART / "lib"))
+sys.path.insert(0, str(ART))
+
+CACHE_VERSION = "1"
+
+
+@dataclass
+class Picture:
+    name: str
+    width: int
+    height: int
+    role: str
+    svg: str
+    kind: str = "picture"
+
+    def key(self) -> str:
+        return f"{self.width}x{self.height}\n{self.svg}"
+
+
+@dataclass
+class Sound:
+    """`commands` are argument lists run in order; "{out}" is the file to write,
+    "{tmp}" a scratch directory shared by the commands of this sound."""
+    name: str
+    role: str
+    commands: list
+    kind: str = "sound"
+    width: int = 0
+    height: int = 0
+
+    def key(self) -> str:
+        return json.dumps(self.commands)
+
+
+@dataclass
+class Particle:
+    name: str
+    role: str
+    plist: str
+    kind: str = "particle"
+    width: int = 0
+    height: int = 0
+
+    def key(self) -> str:
+        return self.plist
+
+
+def load_module(path: Path):
+    spec = importlib.util.spec_from_file_location(f"art_{path.parent.name}_{path.stem}", path)
+    mod = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(mod)
+    return mod
+
+
+SVG_SIZE = re.compile(r'<svg[^>]*?\bwidth="(\d+)(?:px)?"[^>]*?\bheight="(\d+)(?:px)?"', re.S)
+
+
+def collect():
+    assets = []
+    for folder, fn in (("pictures", "pictures"), ("sounds", "sounds"), ("particles", "particles")):
+        for path in sorted((ART / folder).glob("*.py")):
+            if path.name.startswith("_"):
+                continue
+            mod = load_module(path)
+            maker = getattr(mod, fn, None)
+            if maker is None:
+                continue
+            for a in maker():
+                a.source = str(path.relative_to(ART))
+                assets.append(a)
+    for path in sorted((ART / "pictures").glob("*.svg")):
+        text = path.read_text()
+        m = SVG_SIZE.search(text)
+        if not m:
+            sys.exit(f"art: {path.name}: the <svg> element needs width and height")
+        role_m = re.search(r"<title>(.*?)</title>", text, re.S)
+        p = Picture(path.stem + ".png", int(m.group(1)), int(m.group(2)),
+                    role_m.group(1).strip() if role_m else "picture", text)
+        p.source = str(path.relative_to(ART))
+        assets.append(p)
+    seen = {}
+    for a in assets:
+        if a.name in seen:
+            sys.exit(f"art: {a.name} is made twice ({seen[a.name]} and {a.source})")
+        seen[a.name] = a.source
+    return assets
+
+
+def tool_version(cmd):
+    try:
+        out = subprocess.run(cmd, capture_output=True, text=True, timeout=20).stdout
+        return out.splitlines()[0] if out else ""
+    except (OSError, subprocess.SubprocessError):
+        return ""
+
+
+def png_size(path: Path):
+    with open(path, "rb") as f:
+        head = f.read(24)
+    if head[:8] != b"\x89PNG\r\n\x1a\n":
+        return None
+    return struct.unpack(">II", head[16:24])
+
+
+def make_picture(a: Picture, out: Path):
+    with tempfile.TemporaryDirectory() as tmp:
+        svg = Path(tmp) / "in.svg"
+        svg.write_text(a.svg)
+        png = Path(tmp) / "out.png"
+        r = subprocess.run(["rsvg-convert", "-w", str(a.width), "-h", str(a.height),
+                            "-f", "png", "-o", str(png), str(svg)],
+                           capture_output=True, text=True)
+        if r.returncode != 0:
+            raise RuntimeError(f"rsvg-convert failed: {r.stderr.strip()}")
+        size = png_size(png)
+        if size != (a.width, a.height):
+            raise RuntimeError(f"rendered {size}, expected {(a.width, a.height)}")
+        shutil.move(str(png), str(out))
+
+
+def make_sound(a: Sound, out: Path):
+    with tempfile.TemporaryDirectory() as tmp:
+        ext = out.suffix
+        target = Path(tmp) / ("final" + ext)
+        for cmd in a.commands:
+            argv = [c.replace("{out}", str(target)).replace("{tmp}", tmp) for c in cmd]
+            r = subprocess.run(argv, capture_output=True, text=True)
+            if r.returncode != 0:
+                raise RuntimeError(f"{argv[0]} failed: {r.stderr.strip()[-800:]}")
+        if not target.exists():
+            raise RuntimeError("the recipe wrote no {out}")
+        shutil.move(str(target), str(out))
+
+
+def make_particle(a: Particle, out: Path):
+    out.write_text(a.plist)
+
+
+MAKERS = {"picture": make_picture, "sound": make_sound, "particle": make_particle}
+
+
+def build_one(a, out_dir: Path, tools: str):
+    out = out_dir / a.name
+    tmp_out = out_dir / (".part-" + hashlib.sha1(a.name.encode()).hexdigest() + out.suffix)
+    MAKERS[a.kind](a, tmp_out)
+    os.replace(tmp_out, out)
+    return a.name
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--out", default=str(ART.parent / "Resources"))
+    ap.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
+    ap.add_argument("--only", default="")
+    ap.add_argument("--list", action="store_true")
+    args = ap.parse_args()
+
+    assets = collect()
+    if args.list:
+        for a in assets:
+            print(f"{a.kind}\t{a.name}\t{a.width}x{a.height}\t{a.role}")
+        return 0
+
+    out_dir = Path(args.out)
+    out_dir.mkdir(parents=True, exist_ok=True)
+    cache_path = out_dir / ".art-cache.json"
+    try:
+        cache = json.loads(cache_path.read_text())
+    except (OSError, ValueError):
+        cache = {}
+
+    tools = {
+        "picture": tool_version(["rsvg-convert", "--version"]),
+        "sound": tool_version(["ffmpeg", "-version"]) + tool_version(["sox", "--version"]),
+        "particle": "",
+    }
+
+    def digest(a):
+        h = hashlib.sha256()
+        h.update(CACHE_VERSION.encode())
+        h.update(tools[a.kind].encode())
+        h.update(a.key().encode())
+        return h.hexdigest()
+
+    todo = []
+    for a in assets:
+        if args.only and args.only not in a.name:
+            continue
+        d = digest(a)
+        if cache.get(a.name) == d and (out_dir / a.name).exists():
+            continue
+        todo.append((a, d))
+
+    failures = []
+    if todo:
+        print(f"art: making {len(todo)} of {len(assets)} assets", flush=True)
+        with cf.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
+            futs = {pool.submit(build_one, a, out_dir, tools[a.kind]): (a, d) for a, d in todo}
+            for fut in cf.as_completed(futs):
+                a, d = futs[fut]
+                try:
+                    fut.result()
+                    cache[a.name] = d
+                except Exception as e:  # noqa: BLE001 - report every failing asset
+                    failures.append(f"{a.name} ({a.source}): {e}")
+        tmp = cache_path.with_suffix(".tmp")
+        tmp.write_text(json.dumps(cache, indent=0, sort_keys=True))
+        os.replace(tmp, cache_path)
+
+    manifest = ["name\tkind\twidth\theight\trole"]
+    for a in sorted(assets, key=lambda x: x.name):
+        manifest.append(f"{a.name}\t{a.kind}\t{a.width}\t{a.height}\t{a.role}")
+    mtmp = out_dir / "manifest.tsv.tmp"
+    mtmp.write_text("\n".join(manifest) + "\n")
+    os.replace(mtmp, out_dir / "manifest.tsv")
+
+    if failures:
+        for f in failures:
+            print("art: FAILED " + f, file=sys.stderr)
+        return 1
+    print(f"art: {len(assets)} assets up to date in {out_dir}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

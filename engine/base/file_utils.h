@@ -1,0 +1,47 @@
+#pragma once
+// Finding assets by file name along a search path, and the writable directory
+// where the game may save files (the share picture) and the settings store lives.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sprout {
+
+class FileUtils {
+public:
+    static FileUtils& instance();
+
+    // Directories searched in order for a relative name. Starts with the build's
+    // Resources/ folder, or $SPROUT_RESOURCES when set.
+    void setSearchPaths(std::vector<std::string> paths);
+    const std::vector<std::string>& searchPaths() const { return searchPaths_; }
+
+    // Full path of an existing file, or empty when it is found nowhere.
+    // Absolute names are checked as they are.
+    std::string fullPathFor(std::string_view name) const;
+    bool exists(std::string_view name) const { return !fullPathFor(name).empty(); }
+
+    // Whole file contents, or nothing when missing or unreadable.
+    std::optional<std::vector<std::uint8_t>> readAll(std::string_view name) const;
+    static std::optional<std::vector<std::uint8_t>> readPath(const std::string& path);
+
+    // Ends with '/'. From $SPROUT_WRITABLE_DIR, else $XDG_DATA_HOME/dentist-game,
+    // else ~/.local/share/dentist-game; created on first use.
+    std::string writablePath() const;
+    void setWritablePath(std::string dir);
+
+    // Writes `data` to `path` through a temp file in the same directory and a
+    // rename, so a reader sees the old file or the new one, never half of one.
+    // False (and the old file untouched) when any step fails.
+    static bool writeAtomically(const std::string& path, const void* data, std::size_t size);
+
+private:
+    FileUtils();
+    std::vector<std::string> searchPaths_;
+    mutable std::string writable_;
+};
+
+}  // namespace sprout

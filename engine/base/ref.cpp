@@ -1,0 +1,40 @@
+#include "base/ref.h"
+
+#include <atomic>
+#include <cassert>
+
+namespace sprout {
+
+namespace {
+std::atomic<long> g_live{0};
+}
+
+Ref::Ref() { g_live.fetch_add(1, std::memory_order_relaxed); }
+Ref::~Ref() { g_live.fetch_sub(1, std::memory_order_relaxed); }
+
+long Ref::liveCount() { return g_live.load(std::memory_order_relaxed); }
+
+void Ref::release() {
+    assert(refs_ > 0);
+    if (--refs_ == 0) delete this;
+}
+
+Ref* Ref::autorelease() {
+    ReleasePool::instance().add(this);
+    return this;
+}
+
+ReleasePool& ReleasePool::instance() {
+    static ReleasePool pool;
+    return pool;
+}
+
+void ReleasePool::drain() {
+    // Swap into a second buffer so releases that autorelease again land in the
+    // fresh list; both vectors keep their capacity, so a steady frame allocates nothing.
+    draining_.swap(objects_);
+    for (Ref* r : draining_) r->release();
+    draining_.clear();
+}
+
+}  // namespace sprout
