@@ -1,0 +1,22 @@
+#pragma once
+// A fresh directory under the system temp folder, removed with everything in it
+// when the object goes away.
+#include <string>
+
+namespace sprout::testing {
+
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+    // path() + "/" + name
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+}  // namespace sprout::testing
