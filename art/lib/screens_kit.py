@@ -1,0 +1,498 @@
+"""Drawing kit of the splash, home and patient-selection pictures, the shared buttons and
+the task titles.
+
+Everything here returns SVG fragments in the shared look of style.py: bold plum
+outlines, one soft gradient per shape and a small shine. Shapes are drawn around a
+given centre so a maker can place them anywhere on its canvas.
+"""
+
+from __future__ import annotations
+
+import math
+import struct
+from functools import lru_cache
+from pathlib import Path
+
+import style
+
+# ---- colour helpers -------------------------------------------------------------------
+
+
+def _rgb(c: str):
+    c = c.lstrip("#")
+    return tuple(int(c[i:i + 2], 16) for i in (0, 2, 4))
+
+
+def mix(a: str, b: str, t: float) -> str:
+    """Colour between a (t = 0) and b (t = 1)."""
+    ra, rb = _rgb(a), _rgb(b)
+    return "#" + "".join(f"{round(x + (y - x) * t):02x}" for x, y in zip(ra, rb))
+
+
+def light(c: str, t: float = 0.45) -> str:
+    return mix(c, "#ffffff", t)
+
+
+def dark(c: str, t: float = 0.25) -> str:
+    return mix(c, style.OUTLINE, t)
+
+
+def f(v: float) -> str:
+    """Short number text for SVG attributes."""
+    s = f"{v:.2f}".rstrip("0").rstrip(".")
+    return s if s not in ("-0", "") else "0"
+
+
+def pts(points) -> str:
+    return " ".join(f"{f(x)},{f(y)}" for x, y in points)
+
+
+def grad(gid: str, base: str, lift: float = 0.5, cx: float = 0.35, cy: float = 0.3) -> str:
+    """The one soft gradient of a shape: a lighter tint of its colour near the top left."""
+    return style.soft_shade(gid, light(base, lift), base, cx, cy)
+
+
+def vgrad(gid: str, top: str, bottom: str, stops=None) -> str:
+    """Top-to-bottom linear gradient (skies, walls, floors)."""
+    if stops is None:
+        stops = [(0, top), (1, bottom)]
+    s = "".join(f'<stop offset="{o}" stop-color="{c}"/>' for o, c in stops)
+    return f'<linearGradient id="{gid}" x1="0" y1="0" x2="0" y2="1">{s}</linearGradient>'
+
+
+# ---- font metrics (advance widths from the TrueType tables) ---------------------------
+
+FONT_FILES = {
+    ("Andika", "bold"): "/usr/share/fonts/truetype/andika/Andika-Bold.ttf",
+    ("Andika", "normal"): "/usr/share/fonts/truetype/andika/Andika-Regular.ttf",
+}
+
+
+@lru_cache(maxsize=None)
+def _font_widths(path: str):
+    """(units per em, {codepoint: advance}) read from the font's cmap and hmtx."""
+    data = Path(path).read_bytes()
+    num = struct.unpack(">H", data[4:6])[0]
+    tables = {}
+    for i in range(num):
+        tag, _, off, length = struct.unpack(">4sIII", data[12 + 16 * i:28 + 16 * i])
+        tables[tag.decode("latin-1")] = (off, length)
+    upem = struct.unpack(">H", data[tables["head"][0] + 18:tables["head"][0] + 20])[0]
+    nmetrics = struct.unpack(">H", data[tables["hhea"][0] + 34:tables["hhea"][0] + 36])[0]
+    hmtx = tables["hmtx"][0]
+    advances = [struct.unpack(">H", data[hmtx + 4 * i:hmtx + 4 * i + 2])[0]
+                for i in range(nmetrics)]
+    cmap = tables["cmap"][0]
+    n_sub = struct.unpack(">H", data[cmap + 2:cmap + 4])[0]
+    glyph_of = {}
+    for i in range(n_sub):
+        plat, enc, off = struct.unpack(">HHI", data[cmap + 4 + 8 * i:cmap + 12 + 8 * i])
+        sub = cmap + off
+        if plat != 3 or enc != 1 or struct.unpack(">H", data[sub:sub + 2])[0] != 4:
+            continue
+        segx2 = struct.unpack(">H", data[sub + 6:sub + 8])[0]
+        seg = segx2 // 2
+        ends = struct.unpack(f">{seg}H", data[sub + 14:sub + 14 + segx2])
+        starts = struct.unpack(f">{seg}H", data[sub + 16 + segx2:sub + 16 + 2 * segx2])
+        deltas = struct.unpack(f">{seg}h", data[sub + 16 + 2 * segx2:sub + 16 + 3 * segx2])
+        ro_at = sub + 16 + 3 * segx2
+        ranges = struct.unpack(f">{seg}H", data[ro_at:ro_at + segx2])
+        for s in range(seg):
+            for c in range(starts[s], min(ends[s], 0x2FF) + 1):
+                if ranges[s] == 0:
+                    g = (c + deltas[s]) & 0xFFFF
+                else:
+                    at = ro_at + 2 * s + ranges[s] + 2 * (c - starts[s])
+                    g = struct.unpack(">H", data[at:at + 2])[0]
+                    if g:
+                        g = (g + deltas[s]) & 0xFFFF
+                glyph_of[c] = g
+        break
+    widths = {c: advances[min(g, nmetrics - 1)] for c, g in glyph_of.items()}
+    return upem, widths
+
+
+def text_width(text: str, size: float, family: str = style.FONT, weight: str = "bold") -> float:
+    """Width in pixels of one line of text set in the game's font."""
+    upem, widths = _font_widths(FONT_FILES[(family, weight)])
+    fallback = widths.get(ord("n"), upem // 2)
+    return sum(widths.get(ord(ch), fallback) for ch in text) * size / upem
+
+
+def fit_size(lines, max_width: float, max_size: float, outline_frac: float = 0.16) -> float:
+    """The biggest font size (up to max_size) at which every line, outline included,
+    fits in max_width."""
+    widest = max(text_width(t, 1.0) for t in lines)
+    return min(max_size, max_width / (widest + outline_frac))
+
+
+# ---- small shapes ---------------------------------------------------------------------
+
+
+def star_points(cx, cy, r_out, r_in, n=5, rot=-90.0):
+    out = []
+    for i in range(2 * n):
+        r = r_out if i % 2 == 0 else r_in
+        a = math.radians(rot + i * 180.0 / n)
+        out.append((cx + r * math.cos(a), cy + r * math.sin(a)))
+    return out
+
+
+def sparkle(cx, cy, r, color=style.WHITE, opacity=1.0, outline=True) -> str:
+    """A four-pointed twinkle."""
+    p = []
+    for i in range(8):
+        rr = r if i % 2 == 0 else r * 0.28
+        a = math.radians(-90 + i * 45)
+        p.append((cx + rr * math.cos(a), cy + rr * math.sin(a)))
+    o = style.outline(max(1.5, r * 0.12)) if outline else 'stroke="none"'
+    return f'<polygon points="{pts(p)}" fill="{color}" {o} opacity="{opacity}"/>'
+
+
+def star(cx, cy, r, color=style.LEMON, gid=None, sw=4, rot=-90.0) -> str:
+    fill = f"url(#{gid})" if gid else color
+    return (f'<polygon points="{pts(star_points(cx, cy, r, r * 0.5, 5, rot))}" '
+            f'fill="{fill}" {style.outline(sw)}/>')
+
+
+def rounded_star_path(cx, cy, r_out, r_in, n=5, rot=-90.0) -> str:
+    """A five-pointed star with soft tips (quadratic corners)."""
+    p = star_points(cx, cy, r_out, r_in, n, rot)
+    d = []
+    m = len(p)
+    for i in range(m):
+        a, b, c = p[i - 1], p[i], p[(i + 1) % m]
+        t = 0.18
+        s = (b[0] + (a[0] - b[0]) * t, b[1] + (a[1] - b[1]) * t)
+        e = (b[0] + (c[0] - b[0]) * t, b[1] + (c[1] - b[1]) * t)
+        d.append(("M" if i == 0 else "L") + f"{f(s[0])},{f(s[1])} Q{f(b[0])},{f(b[1])} {f(e[0])},{f(e[1])}")
+    return " ".join(d) + " Z"
+
+
+def cloud(cx, cy, w, h, gid="cloudg", sw=style.STROKE, fill=None) -> str:
+    """A fluffy cloud with a flat-ish bottom; (cx, cy) is the centre of its base line
+    area, w x h its size."""
+    fill = fill or f"url(#{gid})"
+    # puffs along the top, a rounded flat base
+    x0, x1 = cx - w / 2, cx + w / 2
+    yb = cy + h / 2
+    d = (f"M{f(x0 + h * 0.3)},{f(yb)} "
+         f"C{f(x0 - h * 0.05)},{f(yb)} {f(x0 - h * 0.05)},{f(yb - h * 0.55)} {f(x0 + w * 0.12)},{f(yb - h * 0.55)} "
+         f"C{f(x0 + w * 0.12)},{f(yb - h * 1.0)} {f(x0 + w * 0.42)},{f(yb - h * 1.08)} {f(x0 + w * 0.48)},{f(yb - h * 0.82)} "
+         f"C{f(x0 + w * 0.55)},{f(yb - h * 1.18)} {f(x0 + w * 0.86)},{f(yb - h * 1.05)} {f(x0 + w * 0.84)},{f(yb - h * 0.6)} "
+         f"C{f(x1 + h * 0.08)},{f(yb - h * 0.62)} {f(x1 + h * 0.08)},{f(yb)} {f(x1 - h * 0.3)},{f(yb)} Z")
+    return f'<path d="{d}" fill="{fill}" {style.outline(sw)}/>'
+
+
+# ---- buttons --------------------------------------------------------------------------
+
+
+def disc_button(gid: str, cx: float, cy: float, r: float, base: str, icon: str = "") -> tuple:
+    """A round push button: flat shadow, dark rim, soft face, shine, white icon.
+    Returns (defs, body)."""
+    rim = dark(base, 0.35)
+    defs = grad(gid, base, 0.55, 0.38, 0.28)
+    sw = style.STROKE_SMALL + 1
+    body = (
+        f'<ellipse cx="{f(cx)}" cy="{f(cy + r * 0.1)}" rx="{f(r)}" ry="{f(r)}" fill="{style.OUTLINE}" opacity="0.25"/>'
+        f'<circle cx="{f(cx)}" cy="{f(cy)}" r="{f(r - sw / 2)}" fill="{rim}" {style.outline(sw)}/>'
+        f'<circle cx="{f(cx)}" cy="{f(cy - r * 0.06)}" r="{f(r * 0.84)}" fill="url(#{gid})"/>'
+        f'<path d="M{f(cx - r * 0.58)},{f(cy - r * 0.42)} A{f(r * 0.72)},{f(r * 0.72)} 0 0 1 {f(cx + r * 0.2)},{f(cy - r * 0.76)}" '
+        f'fill="none" stroke="#ffffff" stroke-width="{f(r * 0.11)}" stroke-linecap="round" opacity="0.7"/>'
+        + icon)
+    return defs, body
+
+
+def icon_style(sw: float) -> str:
+    """White icon filling with the dark outline painted under it."""
+    return (f'fill="#ffffff" stroke="{style.OUTLINE}" stroke-width="{f(sw)}" '
+            f'stroke-linejoin="round" stroke-linecap="round" paint-order="stroke"')
+
+
+def icon_play(cx, cy, s) -> str:
+    """Rounded play triangle of size s (height)."""
+    h = s
+    w = s * 0.9
+    x0 = cx - w * 0.4
+    p = [(x0, cy - h / 2), (x0 + w, cy), (x0, cy + h / 2)]
+    return (f'<polygon points="{pts(p)}" {icon_style(s * 0.16)}/>'
+            f'<polygon points="{pts(p)}" fill="#ffffff" stroke="#ffffff" stroke-width="{f(s * 0.08)}" stroke-linejoin="round"/>')
+
+
+def icon_house(cx, cy, s) -> str:
+    w = s
+    d = (f"M{f(cx)},{f(cy - s * 0.52)} L{f(cx + w * 0.55)},{f(cy - s * 0.02)} "
+         f"L{f(cx + w * 0.38)},{f(cy - s * 0.02)} L{f(cx + w * 0.38)},{f(cy + s * 0.46)} "
+         f"L{f(cx + w * 0.1)},{f(cy + s * 0.46)} L{f(cx + w * 0.1)},{f(cy + s * 0.16)} "
+         f"L{f(cx - w * 0.1)},{f(cy + s * 0.16)} L{f(cx - w * 0.1)},{f(cy + s * 0.46)} "
+         f"L{f(cx - w * 0.38)},{f(cy + s * 0.46)} L{f(cx - w * 0.38)},{f(cy - s * 0.02)} "
+         f"L{f(cx - w * 0.55)},{f(cy - s * 0.02)} Z")
+    chimney = (f'<rect x="{f(cx + w * 0.22)}" y="{f(cy - s * 0.5)}" width="{f(w * 0.13)}" '
+               f'height="{f(s * 0.26)}" rx="2" {icon_style(s * 0.13)}/>')
+    return chimney + f'<path d="{d}" {icon_style(s * 0.13)}/>'
+
+
+def icon_grid(cx, cy, s) -> str:
+    """Four rounded tiles: the menu / level choice."""
+    out = []
+    t = s * 0.4
+    g = s * 0.12
+    for dx in (-1, 1):
+        for dy in (-1, 1):
+            x = cx + dx * (g / 2 + t / 2) - t / 2
+            y = cy + dy * (g / 2 + t / 2) - t / 2
+            out.append(f'<rect x="{f(x)}" y="{f(y)}" width="{f(t)}" height="{f(t)}" '
+                       f'rx="{f(t * 0.28)}" {icon_style(s * 0.12)}/>')
+    return "".join(out)
+
+
+def icon_gear(cx, cy, s, hole_color) -> str:
+    teeth = 8
+    r_out, r_in = s * 0.5, s * 0.36
+    p = []
+    for i in range(teeth):
+        a0 = 2 * math.pi * i / teeth
+        for da, r in ((-0.2, r_in), (-0.13, r_out), (0.13, r_out), (0.2, r_in)):
+            a = a0 + da
+            p.append((cx + r * math.cos(a), cy + r * math.sin(a)))
+    return (f'<polygon points="{pts(p)}" {icon_style(s * 0.12)}/>'
+            f'<circle cx="{f(cx)}" cy="{f(cy)}" r="{f(s * 0.15)}" fill="{hole_color}" {style.outline(s * 0.08)}/>')
+
+
+def icon_speaker(cx, cy, s, waves=True, crossed=False) -> str:
+    x = cx - s * 0.22
+    body = (f"M{f(x - s * 0.3)},{f(cy - s * 0.14)} L{f(x - s * 0.08)},{f(cy - s * 0.14)} "
+            f"L{f(x + s * 0.2)},{f(cy - s * 0.4)} L{f(x + s * 0.2)},{f(cy + s * 0.4)} "
+            f"L{f(x - s * 0.08)},{f(cy + s * 0.14)} L{f(x - s * 0.3)},{f(cy + s * 0.14)} Z")
+    out = f'<path d="{body}" {icon_style(s * 0.12)}/>'
+    if waves:
+        for k, r in enumerate((s * 0.22, s * 0.4)):
+            a = math.radians(40)
+            x0 = x + s * 0.22
+            d = (f"M{f(x0 + r * math.cos(a))},{f(cy - r * math.sin(a))} "
+                 f"A{f(r)},{f(r)} 0 0 1 {f(x0 + r * math.cos(a))},{f(cy + r * math.sin(a))}")
+            out += (f'<path d="{d}" fill="none" stroke="{style.OUTLINE}" stroke-width="{f(s * 0.2)}" stroke-linecap="round"/>'
+                    f'<path d="{d}" fill="none" stroke="#ffffff" stroke-width="{f(s * 0.09)}" stroke-linecap="round"/>')
+    if crossed:
+        x0, x1 = x + s * 0.36, x + s * 0.72
+        for (a, b, c, d_) in ((x0, cy - s * 0.18, x1, cy + s * 0.18), (x0, cy + s * 0.18, x1, cy - s * 0.18)):
+            out += (f'<line x1="{f(a)}" y1="{f(b)}" x2="{f(c)}" y2="{f(d_)}" stroke="{style.OUTLINE}" '
+                    f'stroke-width="{f(s * 0.22)}" stroke-linecap="round"/>'
+                    f'<line x1="{f(a)}" y1="{f(b)}" x2="{f(c)}" y2="{f(d_)}" stroke="{style.CORAL}" '
+                    f'stroke-width="{f(s * 0.11)}" stroke-linecap="round"/>')
+    return out
+
+
+def icon_arrow(cx, cy, s, direction=1) -> str:
+    """A fat rounded arrow pointing right (direction 1) or left (-1)."""
+    k = direction
+    p = [(-0.42, -0.13), (0.02, -0.13), (0.02, -0.38), (0.46, 0.0), (0.02, 0.38), (0.02, 0.13), (-0.42, 0.13)]
+    q = [(cx + k * x * s, cy + y * s) for x, y in p]
+    return f'<polygon points="{pts(q)}" {icon_style(s * 0.13)}/>'
+
+
+def icon_share(cx, cy, s) -> str:
+    """Three linked dots, the share sign."""
+    a = (cx + s * 0.28, cy - s * 0.3)
+    b = (cx - s * 0.3, cy)
+    c = (cx + s * 0.28, cy + s * 0.3)
+    lines = ""
+    for p, q in ((a, b), (b, c)):
+        lines += (f'<line x1="{f(p[0])}" y1="{f(p[1])}" x2="{f(q[0])}" y2="{f(q[1])}" stroke="{style.OUTLINE}" '
+                  f'stroke-width="{f(s * 0.22)}" stroke-linecap="round"/>'
+                  f'<line x1="{f(p[0])}" y1="{f(p[1])}" x2="{f(q[0])}" y2="{f(q[1])}" stroke="#ffffff" '
+                  f'stroke-width="{f(s * 0.1)}" stroke-linecap="round"/>')
+    dots = "".join(f'<circle cx="{f(p[0])}" cy="{f(p[1])}" r="{f(s * 0.16)}" {icon_style(s * 0.11)}/>'
+                   for p in (a, b, c))
+    return lines + dots
+
+
+# ---- the tooth mascot -----------------------------------------------------------------
+
+
+def tooth_path(cx, cy, w, h) -> str:
+    """A molar-like cartoon tooth: a soft crown with two rounded roots."""
+    x0, x1 = cx - w / 2, cx + w / 2
+    y0, y1 = cy - h / 2, cy + h / 2
+    d = (f"M{f(cx)},{f(y0 + h * 0.1)} "
+         f"C{f(cx - w * 0.16)},{f(y0 - h * 0.02)} {f(x0 - w * 0.02)},{f(y0 - h * 0.02)} {f(x0)},{f(y0 + h * 0.3)} "
+         f"C{f(x0 + w * 0.01)},{f(y0 + h * 0.6)} {f(x0 + w * 0.12)},{f(y1 - h * 0.15)} {f(x0 + w * 0.2)},{f(y1 - h * 0.03)} "
+         f"C{f(x0 + w * 0.26)},{f(y1 + h * 0.04)} {f(x0 + w * 0.37)},{f(y1)} {f(x0 + w * 0.39)},{f(y1 - h * 0.1)} "
+         f"C{f(x0 + w * 0.42)},{f(y1 - h * 0.24)} {f(cx - w * 0.06)},{f(y1 - h * 0.3)} {f(cx)},{f(y1 - h * 0.3)} "
+         f"C{f(cx + w * 0.06)},{f(y1 - h * 0.3)} {f(x1 - w * 0.42)},{f(y1 - h * 0.24)} {f(x1 - w * 0.39)},{f(y1 - h * 0.1)} "
+         f"C{f(x1 - w * 0.37)},{f(y1)} {f(x1 - w * 0.26)},{f(y1 + h * 0.04)} {f(x1 - w * 0.2)},{f(y1 - h * 0.03)} "
+         f"C{f(x1 - w * 0.12)},{f(y1 - h * 0.15)} {f(x1 - w * 0.01)},{f(y0 + h * 0.6)} {f(x1)},{f(y0 + h * 0.3)} "
+         f"C{f(x1 + w * 0.02)},{f(y0 - h * 0.02)} {f(cx + w * 0.16)},{f(y0 - h * 0.02)} {f(cx)},{f(y0 + h * 0.1)} Z")
+    return d
+
+
+def tooth_mascot(uid: str, cx: float, cy: float, w: float, h: float, sw: float = style.STROKE,
+                 wink: bool = False, cheeks: bool = True, mouth: str = "grin") -> tuple:
+    """The game's smiling tooth. Returns (defs, body)."""
+    gid = f"{uid}_tg"
+    defs = style.soft_shade(gid, "#ffffff", style.TOOTH_SHADE, 0.38, 0.25)
+    d = tooth_path(cx, cy, w, h)
+    body = f'<path d="{d}" fill="url(#{gid})" {style.outline(sw)}/>'
+    # crown shine
+    body += (f'<path d="M{f(cx - w * 0.36)},{f(cy - h * 0.18)} C{f(cx - w * 0.36)},{f(cy - h * 0.36)} '
+             f'{f(cx - w * 0.22)},{f(cy - h * 0.42)} {f(cx - w * 0.1)},{f(cy - h * 0.4)}" fill="none" '
+             f'stroke="#ffffff" stroke-width="{f(w * 0.07)}" stroke-linecap="round"/>')
+    ex = w * 0.17
+    ey = cy - h * 0.08
+    er = w * 0.075
+    for side in (-1, 1):
+        x = cx + side * ex
+        if wink and side == 1:
+            body += (f'<path d="M{f(x - er)},{f(ey)} Q{f(x)},{f(ey - er * 1.1)} {f(x + er)},{f(ey)}" fill="none" '
+                     f'{style.outline(sw * 0.8)}/>')
+        else:
+            body += (f'<ellipse cx="{f(x)}" cy="{f(ey)}" rx="{f(er)}" ry="{f(er * 1.3)}" fill="{style.OUTLINE}"/>'
+                     f'<circle cx="{f(x + er * 0.3)}" cy="{f(ey - er * 0.45)}" r="{f(er * 0.38)}" fill="#ffffff"/>')
+    if cheeks:
+        for side in (-1, 1):
+            body += (f'<ellipse cx="{f(cx + side * w * 0.3)}" cy="{f(cy + h * 0.06)}" rx="{f(w * 0.075)}" '
+                     f'ry="{f(w * 0.045)}" fill="{style.PINK}" opacity="0.75"/>')
+    my = cy + h * 0.05
+    mw = w * 0.2
+    if mouth == "grin":
+        body += (f'<path d="M{f(cx - mw)},{f(my)} Q{f(cx)},{f(my + mw * 1.25)} {f(cx + mw)},{f(my)} Z" '
+                 f'fill="{style.MOUTH_DARK}" {style.outline(sw * 0.7)}/>'
+                 f'<path d="M{f(cx - mw * 0.45)},{f(my + mw * 0.45)} Q{f(cx)},{f(my + mw * 0.3)} {f(cx + mw * 0.45)},{f(my + mw * 0.45)} '
+                 f'Q{f(cx)},{f(my + mw * 0.68)} {f(cx - mw * 0.45)},{f(my + mw * 0.45)} Z" fill="{style.TONGUE}"/>')
+    else:
+        body += (f'<path d="M{f(cx - mw)},{f(my)} Q{f(cx)},{f(my + mw)} {f(cx + mw)},{f(my)}" fill="none" '
+                 f'{style.outline(sw * 0.8)}/>')
+    return defs, body
+
+
+# ---- smooth closed shapes -------------------------------------------------------------
+
+
+def smooth_closed(points, tension: float = 1.0) -> str:
+    """A closed Catmull-Rom curve through the points, as cubic Beziers."""
+    n = len(points)
+    d = f"M{f(points[0][0])},{f(points[0][1])} "
+    for i in range(n):
+        p0, p1, p2, p3 = points[i - 1], points[i], points[(i + 1) % n], points[(i + 2) % n]
+        c1 = (p1[0] + (p2[0] - p0[0]) / 6 * tension, p1[1] + (p2[1] - p0[1]) / 6 * tension)
+        c2 = (p2[0] - (p3[0] - p1[0]) / 6 * tension, p2[1] - (p3[1] - p1[1]) / 6 * tension)
+        d += f"C{f(c1[0])},{f(c1[1])} {f(c2[0])},{f(c2[1])} {f(p2[0])},{f(p2[1])} "
+    return d + "Z"
+
+
+def blob(cx, cy, rx, ry, bumps=9, depth=0.08, phase=0.0, steps=None) -> str:
+    """A soft bumpy blob: an ellipse whose edge waves in and out `bumps` times."""
+    steps = steps or bumps * 4
+    p = []
+    for i in range(steps):
+        a = 2 * math.pi * i / steps
+        k = 1 + depth * math.cos(bumps * a + phase)
+        p.append((cx + rx * k * math.cos(a), cy + ry * k * math.sin(a)))
+    return smooth_closed(p)
+
+
+# ---- germs ----------------------------------------------------------------------------
+
+
+def _eye(x, y, r, look=(0.0, 0.0), sw=3.0) -> str:
+    """A big cartoon eye: white, plum pupil with a glint."""
+    out = (f'<ellipse cx="{f(x)}" cy="{f(y)}" rx="{f(r)}" ry="{f(r * 1.12)}" fill="#ffffff" {style.outline(sw)}/>'
+           f'<circle cx="{f(x + look[0] * r * 0.35)}" cy="{f(y + look[1] * r * 0.35)}" r="{f(r * 0.52)}" fill="{style.OUTLINE}"/>'
+           f'<circle cx="{f(x + look[0] * r * 0.35 + r * 0.18)}" cy="{f(y + look[1] * r * 0.35 - r * 0.2)}" r="{f(r * 0.18)}" fill="#ffffff"/>')
+    return out
+
+
+def happy_eye(x, y, r, sw=3.0) -> str:
+    """A squeezed-shut laughing eye (an upward arc)."""
+    return (f'<path d="M{f(x - r)},{f(y + r * 0.2)} Q{f(x)},{f(y - r * 1.1)} {f(x + r)},{f(y + r * 0.2)}" fill="none" '
+            f'{style.outline(sw * 1.3)}/>')
+
+
+def germ(uid, cx, cy, rx, ry, color, frame=1, kind="purple", sw=style.STROKE_SMALL + 1) -> tuple:
+    """A cute-naughty germ centred at (cx, cy) with body radii rx, ry. Frame 2 changes
+    only the face and the arms, so the two frames animate without a jump.
+    Returns (defs, body)."""
+    gid = f"{uid}_g"
+    defs = grad(gid, color, 0.5, 0.35, 0.28)
+    deep = dark(color, 0.3)
+    out = ""
+    # arms behind the body
+    arm_sw = rx * 0.16
+    for side in (-1, 1):
+        sx = cx + side * rx * 0.82
+        sy = cy + ry * 0.12
+        if frame == 1:
+            ex, ey = sx + side * rx * 0.3, sy + ry * 0.3
+        else:
+            ex, ey = sx + side * rx * 0.3, sy - ry * 0.5
+        if kind == "green" and side == 1:
+            ex, ey = (sx + rx * 0.3, sy + ry * 0.3) if frame == 2 else (sx + rx * 0.3, sy - ry * 0.5)
+        out += (f'<path d="M{f(sx)},{f(sy)} Q{f((sx + ex) / 2 + side * rx * 0.05)},{f(min(sy, ey) - ry * 0.02)} {f(ex)},{f(ey)}" '
+                f'fill="none" stroke="{style.OUTLINE}" stroke-width="{f(arm_sw + sw * 2)}" stroke-linecap="round"/>'
+                f'<path d="M{f(sx)},{f(sy)} Q{f((sx + ex) / 2 + side * rx * 0.05)},{f(min(sy, ey) - ry * 0.02)} {f(ex)},{f(ey)}" '
+                f'fill="none" stroke="{color}" stroke-width="{f(arm_sw)}" stroke-linecap="round"/>'
+                f'<circle cx="{f(ex)}" cy="{f(ey)}" r="{f(rx * 0.13)}" fill="{color}" {style.outline(sw)}/>')
+    # feet
+    for side in (-1, 1):
+        out += (f'<ellipse cx="{f(cx + side * rx * 0.38)}" cy="{f(cy + ry * 0.93)}" rx="{f(rx * 0.24)}" ry="{f(ry * 0.13)}" '
+                f'fill="{deep}" {style.outline(sw)}/>')
+    # head accessories behind the body outline
+    if kind == "purple":
+        for side in (-1, 1):
+            bx, by = cx + side * rx * 0.35, cy - ry * 0.82
+            tx, ty = cx + side * rx * 0.62, cy - ry * 1.32
+            out += (f'<path d="M{f(bx)},{f(by)} Q{f(bx + side * rx * 0.02)},{f(ty + ry * 0.2)} {f(tx)},{f(ty)}" fill="none" '
+                    f'{style.outline(sw)}/>'
+                    f'<circle cx="{f(tx)}" cy="{f(ty)}" r="{f(rx * 0.13)}" fill="{style.LEMON}" {style.outline(sw)}/>')
+    if kind == "red":
+        for side in (-1, 1):
+            bx = cx + side * rx * 0.42
+            by = cy - ry * 0.8
+            p = [(bx - rx * 0.22, by + ry * 0.1), (bx + side * rx * 0.2, by - ry * 0.55), (bx + rx * 0.22, by + ry * 0.06)]
+            out += f'<path d="M{f(p[0][0])},{f(p[0][1])} Q{f(p[1][0] - side * rx * 0.1)},{f(p[1][1] + ry * 0.15)} {f(p[1][0])},{f(p[1][1])} Q{f(p[1][0] - side * rx * 0.02)},{f(p[1][1] + ry * 0.25)} {f(p[2][0])},{f(p[2][1])} Z" fill="{style.LEMON}" {style.outline(sw)}/>'
+    bumps = {"purple": 10, "green": 12, "red": 8}[kind]
+    depth = {"purple": 0.06, "green": 0.085, "red": 0.05}[kind]
+    out += f'<path d="{blob(cx, cy, rx, ry, bumps, depth, math.pi / 2)}" fill="url(#{gid})" {style.outline(sw + 1)}/>'
+    # spots
+    spots = {"purple": [(-0.5, 0.38, 0.12), (0.55, 0.45, 0.09), (0.15, 0.62, 0.07)],
+             "green": [(-0.55, 0.3, 0.1), (0.5, 0.5, 0.12), (-0.2, 0.66, 0.07), (0.62, -0.3, 0.07)],
+             "red": [(-0.52, 0.45, 0.09), (0.5, 0.38, 0.1)]}[kind]
+    for sx, sy, sr in spots:
+        out += f'<circle cx="{f(cx + sx * rx)}" cy="{f(cy + sy * ry)}" r="{f(sr * rx)}" fill="{deep}" opacity="0.45"/>'
+    out += style.shine(cx - rx * 0.45, cy - ry * 0.5, rx * 0.2, ry * 0.12, 0.6)
+    # face
+    er = rx * 0.22
+    ey = cy - ry * 0.2
+    ex = rx * 0.33
+    if kind == "green":
+        ex = rx * 0.28      # eyes close together: cheeky
+    for side in (-1, 1):
+        x = cx + side * ex
+        if frame == 2 and (kind != "red" or side == 1):
+            out += happy_eye(x, ey, er * 0.9, sw)
+        else:
+            out += _eye(x, ey, er, (0.35, 0.25) if kind != "green" else (-0.2, 0.3), sw)
+    # naughty brows
+    for side in (-1, 1):
+        x = cx + side * ex
+        by = ey - er * 1.55
+        out += (f'<path d="M{f(x - side * er * 0.9)},{f(by + er * 0.25)} L{f(x + side * er * 0.8)},{f(by - er * 0.3)}" '
+                f'fill="none" {style.outline(sw * 1.2)}/>')
+    my = cy + ry * 0.22
+    mw = rx * (0.42 if frame == 1 else 0.5)
+    mh = ry * (0.36 if frame == 1 else 0.46)
+    mouth = (f"M{f(cx - mw)},{f(my)} Q{f(cx)},{f(my + mh * 0.25)} {f(cx + mw)},{f(my)} "
+             f"Q{f(cx + mw * 0.7)},{f(my + mh)} {f(cx)},{f(my + mh)} Q{f(cx - mw * 0.7)},{f(my + mh)} {f(cx - mw)},{f(my)} Z")
+    out += f'<path d="{mouth}" fill="{style.MOUTH_DARK}" {style.outline(sw)}/>'
+    # tongue, and one little fang for the purple and red ones
+    out += (f'<ellipse cx="{f(cx + mw * 0.15)}" cy="{f(my + mh * 0.72)}" rx="{f(mw * 0.42)}" ry="{f(mh * 0.24)}" '
+            f'fill="{style.TONGUE}"/>')
+    if kind in ("purple", "red"):
+        tx = cx - mw * 0.45
+        out += (f'<path d="M{f(tx - mw * 0.13)},{f(my + mh * 0.08)} L{f(tx)},{f(my + mh * 0.42)} L{f(tx + mw * 0.13)},{f(my + mh * 0.1)} Z" '
+                f'fill="#ffffff" stroke="{style.OUTLINE}" stroke-width="{f(sw * 0.6)}" stroke-linejoin="round"/>')
+    if kind == "green" and frame == 2:
+        # tongue sticking out
+        out += (f'<path d="M{f(cx - mw * 0.3)},{f(my + mh * 0.85)} Q{f(cx - mw * 0.3)},{f(my + mh * 1.5)} {f(cx)},{f(my + mh * 1.5)} '
+                f'Q{f(cx + mw * 0.3)},{f(my + mh * 1.5)} {f(cx + mw * 0.3)},{f(my + mh * 0.85)}" fill="{style.TONGUE}" {style.outline(sw * 0.8)}/>')
+    return defs, out
