@@ -496,3 +496,332 @@ def germ(uid, cx, cy, rx, ry, color, frame=1, kind="purple", sw=style.STROKE_SMA
         out += (f'<path d="M{f(cx - mw * 0.3)},{f(my + mh * 0.85)} Q{f(cx - mw * 0.3)},{f(my + mh * 1.5)} {f(cx)},{f(my + mh * 1.5)} '
                 f'Q{f(cx + mw * 0.3)},{f(my + mh * 1.5)} {f(cx + mw * 0.3)},{f(my + mh * 0.85)}" fill="{style.TONGUE}" {style.outline(sw * 0.8)}/>')
     return defs, out
+
+
+# ---- the two patients, full body ------------------------------------------------------
+
+
+def _limb(x0, y0, x1, y1, width, color, sw, bend=0.0) -> str:
+    """A rounded limb from (x0, y0) to (x1, y1): an outlined thick stroke, optionally
+    bent sideways by `bend` pixels at its middle."""
+    mx, my = (x0 + x1) / 2, (y0 + y1) / 2
+    dx, dy = x1 - x0, y1 - y0
+    ln = math.hypot(dx, dy) or 1
+    qx, qy = mx - dy / ln * bend, my + dx / ln * bend
+    d = f"M{f(x0)},{f(y0)} Q{f(qx)},{f(qy)} {f(x1)},{f(y1)}"
+    return (f'<path d="{d}" fill="none" stroke="{style.OUTLINE}" stroke-width="{f(width + 2 * sw)}" stroke-linecap="round"/>'
+            f'<path d="{d}" fill="none" stroke="{color}" stroke-width="{f(width)}" stroke-linecap="round"/>')
+
+
+def side_thumb(angle: float) -> int:
+    """Which side the thumb of a waving hand sticks out to (towards the head)."""
+    return 1 if angle <= 0 else -1
+
+
+def _hand(x, y, r, skin, sw, open_hand=False, angle=0.0) -> str:
+    if not open_hand:
+        return f'<circle cx="{f(x)}" cy="{f(y)}" r="{f(r)}" fill="{skin}" {style.outline(sw)}/>'
+    # an open waving hand: four fingers fanned upwards and a thumb
+    out = ""
+    for a in (-42, -14, 14, 42):
+        aa = math.radians(angle - 90 + a)
+        out += _limb(x, y, x + math.cos(aa) * r * 1.7, y + math.sin(aa) * r * 1.7, r * 0.5, skin, sw * 0.75)
+    aa = math.radians(angle - 90 - side_thumb(angle) * 88)
+    out += _limb(x, y, x + math.cos(aa) * r * 1.35, y + math.sin(aa) * r * 1.35, r * 0.52, skin, sw * 0.75)
+    out += f'<circle cx="{f(x)}" cy="{f(y)}" r="{f(r * 1.05)}" fill="{skin}" {style.outline(sw * 0.75)}/>'
+    out += f'<circle cx="{f(x)}" cy="{f(y)}" r="{f(r * 1.05)}" fill="{skin}"/>'
+    return out
+
+
+def _face(c, cx, hy, girl: bool, frame: int, sw: float) -> str:
+    out = ""
+    ey = hy + 10
+    for side in (-1, 1):
+        x = cx + side * 27
+        out += (f'<ellipse cx="{f(x)}" cy="{f(ey)}" rx="15" ry="18.5" fill="#ffffff" {style.outline(sw * 0.7)}/>'
+                f'<circle cx="{f(x + 1.5)}" cy="{f(ey + 2)}" r="11" fill="{c["eye"]}"/>'
+                f'<circle cx="{f(x + 1.5)}" cy="{f(ey + 2.5)}" r="6" fill="{style.OUTLINE}"/>'
+                f'<circle cx="{f(x + 5.5)}" cy="{f(ey - 3)}" r="3.8" fill="#ffffff"/>'
+                f'<circle cx="{f(x - 3)}" cy="{f(ey + 6)}" r="1.8" fill="#ffffff"/>')
+        if girl:
+            # three lashes at the outer top corner
+            for k, (a, l) in enumerate(((-25, 8), (-2, 8), (20, 7))):
+                ang = math.radians(-90 + side * (35 + a))
+                bx = x + 14 * math.cos(ang) * 1.0
+                by = ey + 17 * math.sin(ang)
+                out += (f'<line x1="{f(bx)}" y1="{f(by)}" x2="{f(bx + l * math.cos(ang))}" y2="{f(by + l * math.sin(ang))}" '
+                        f'{style.outline(sw * 0.6)}/>')
+        brow_y = ey - 28
+        out += (f'<path d="M{f(x - 11)},{f(brow_y + 3)} Q{f(x)},{f(brow_y - 5)} {f(x + 11)},{f(brow_y + 2)}" fill="none" '
+                f'stroke="{c["hair_shade"]}" stroke-width="{f(sw * 0.9)}" stroke-linecap="round"/>')
+        # rosy cheeks
+        out += (f'<ellipse cx="{f(cx + side * 44)}" cy="{f(hy + 34)}" rx="12" ry="7" fill="{c["cheek"]}" opacity="0.8"/>')
+    if not girl:
+        for side in (-1, 1):
+            for dx, dy in ((-7, -2), (0, 3), (7, -1), (2, -7)):
+                out += f'<circle cx="{f(cx + side * 44 + dx)}" cy="{f(hy + 31 + dy)}" r="1.8" fill="{c["skin_shade"]}"/>'
+                out += f'<circle cx="{f(cx + side * 44 + dx)}" cy="{f(hy + 31 + dy)}" r="1.3" fill="#b9714a"/>'
+    # nose
+    out += (f'<path d="M{f(cx - 4)},{f(hy + 28)} Q{f(cx)},{f(hy + 32)} {f(cx + 4)},{f(hy + 28)}" fill="none" '
+            f'stroke="{c["skin_shade"]}" stroke-width="{f(sw * 0.8)}" stroke-linecap="round"/>')
+    # mouth: a happy open smile, wider in frame 2
+    my = hy + 40
+    mw = 15 if frame == 1 else 19
+    mh = 13 if frame == 1 else 19
+    d = (f"M{f(cx - mw)},{f(my)} Q{f(cx)},{f(my + 4)} {f(cx + mw)},{f(my)} "
+         f"Q{f(cx + mw * 0.8)},{f(my + mh)} {f(cx)},{f(my + mh)} Q{f(cx - mw * 0.8)},{f(my + mh)} {f(cx - mw)},{f(my)} Z")
+    out += f'<path d="{d}" fill="{style.MOUTH_DARK}" {style.outline(sw * 0.7)}/>'
+    # a row of white teeth at the top (this is a dentist game) and the tongue
+    out += (f'<path d="M{f(cx - mw * 0.8)},{f(my + 1.8)} Q{f(cx)},{f(my + 5)} {f(cx + mw * 0.8)},{f(my + 1.8)} '
+            f'L{f(cx + mw * 0.7)},{f(my + 5.5)} Q{f(cx)},{f(my + 8.5)} {f(cx - mw * 0.7)},{f(my + 5.5)} Z" fill="#ffffff"/>')
+    out += (f'<ellipse cx="{f(cx)}" cy="{f(my + mh * 0.72)}" rx="{f(mw * 0.5)}" ry="{f(mh * 0.24)}" fill="{style.TONGUE}"/>')
+    return out
+
+
+def _bow(x, y, s, color, sw) -> str:
+    d = dark(color, 0.2)
+    out = ""
+    for side in (-1, 1):
+        p = (f"M{f(x)},{f(y)} C{f(x + side * s * 0.5)},{f(y - s * 0.75)} {f(x + side * s * 1.15)},{f(y - s * 0.55)} "
+             f"{f(x + side * s * 1.1)},{f(y)} C{f(x + side * s * 1.15)},{f(y + s * 0.55)} {f(x + side * s * 0.5)},{f(y + s * 0.75)} {f(x)},{f(y)} Z")
+        out += f'<path d="{p}" fill="{color}" {style.outline(sw)}/>'
+        out += (f'<path d="M{f(x + side * s * 0.3)},{f(y - s * 0.15)} Q{f(x + side * s * 0.7)},{f(y - s * 0.45)} '
+                f'{f(x + side * s * 0.9)},{f(y - s * 0.2)}" fill="none" stroke="#ffffff" stroke-width="{f(s * 0.14)}" '
+                f'stroke-linecap="round" opacity="0.6"/>')
+    out += f'<ellipse cx="{f(x)}" cy="{f(y)}" rx="{f(s * 0.28)}" ry="{f(s * 0.34)}" fill="{d}" {style.outline(sw)}/>'
+    return out
+
+
+def kid(uid: str, who: str, frame: int, cx: float, top: float, sw: float = 5.0) -> tuple:
+    """The girl or the boy standing, about 330 px tall from `top`, centred on cx.
+    Frame 2 raises one hand in a wave (the boy's on the left of the picture, the girl's on
+    the right) and smiles wider; everything else stays put. Returns (defs, body)."""
+    girl = who == "girl"
+    c = style.GIRL if girl else style.BOY
+    hy = top + 112                    # head centre
+    hrx, hry = 70, 66
+    defs = (grad(f"{uid}_skin", c["skin"], 0.35, 0.4, 0.3)
+            + grad(f"{uid}_shirt", c["shirt"], 0.4, 0.35, 0.2)
+            + grad(f"{uid}_hair", c["hair"], 0.3, 0.4, 0.2))
+    skin = f"url(#{uid}_skin)"
+    out = ""
+    hair = f"url(#{uid}_hair)"
+
+    # -- back hair: the girl's two high pigtails
+    if girl:
+        for side in (-1, 1):
+            bx, by = cx + side * 54, hy - 46
+            d = (f"M{f(bx - side * 6)},{f(by - 12)} C{f(bx + side * 40)},{f(by - 38)} {f(bx + side * 74)},{f(by - 4)} "
+                 f"{f(bx + side * 70)},{f(by + 44)} C{f(bx + side * 68)},{f(by + 70)} {f(bx + side * 52)},{f(by + 90)} "
+                 f"{f(bx + side * 40)},{f(by + 96)} C{f(bx + side * 48)},{f(by + 70)} {f(bx + side * 40)},{f(by + 36)} "
+                 f"{f(bx + side * 6)},{f(by + 18)} Z")
+            out += f'<path d="{d}" fill="{hair}" {style.outline(sw)}/>'
+            out += (f'<path d="M{f(bx + side * 30)},{f(by - 10)} C{f(bx + side * 56)},{f(by + 2)} {f(bx + side * 58)},{f(by + 40)} '
+                    f'{f(bx + side * 50)},{f(by + 66)}" fill="none" stroke="{c["hair_shade"]}" stroke-width="{f(sw * 0.8)}" '
+                    f'stroke-linecap="round"/>')
+        # hair falling behind the neck
+        out += (f'<path d="M{f(cx - 66)},{f(hy + 10)} Q{f(cx - 70)},{f(hy + 62)} {f(cx - 48)},{f(hy + 70)} L{f(cx + 48)},{f(hy + 70)} '
+                f'Q{f(cx + 70)},{f(hy + 62)} {f(cx + 66)},{f(hy + 10)} Z" fill="{c["hair_shade"]}" {style.outline(sw)}/>')
+
+    # -- legs and shoes
+    leg_top = top + 252
+    foot_y = top + 318
+    sock = "#ffffff"
+    for side in (-1, 1):
+        lx = cx + side * 18
+        out += _limb(lx, leg_top, lx + side * 3, foot_y - 8, 19, c["skin"], sw)
+        if girl:
+            out += _limb(lx + side * 2, foot_y - 26, lx + side * 3, foot_y - 8, 20, sock, sw)
+        shoe = style.GRAPE if girl else style.CORAL
+        sx_ = lx + side * 3
+        if not girl:
+            sole = (f"M{f(sx_ - side * 16)},{f(foot_y + 2)} L{f(sx_ + side * 24)},{f(foot_y + 2)} "
+                    f"Q{f(sx_ + side * 28)},{f(foot_y + 12)} {f(sx_ + side * 20)},{f(foot_y + 12)} "
+                    f"L{f(sx_ - side * 14)},{f(foot_y + 12)} Q{f(sx_ - side * 20)},{f(foot_y + 12)} {f(sx_ - side * 16)},{f(foot_y + 2)} Z")
+            out += f'<path d="{sole}" fill="#ffffff" {style.outline(sw * 0.9)}/>'
+        upper = (f"M{f(sx_ - side * 15)},{f(foot_y + 5)} Q{f(sx_ - side * 17)},{f(foot_y - 14)} {f(sx_)},{f(foot_y - 14)} "
+                 f"Q{f(sx_ + side * 12)},{f(foot_y - 14)} {f(sx_ + side * 16)},{f(foot_y - 6)} "
+                 f"Q{f(sx_ + side * 27)},{f(foot_y - 3)} {f(sx_ + side * 25)},{f(foot_y + 5)} Z")
+        out += f'<path d="{upper}" fill="{shoe}" {style.outline(sw)}/>'
+        if girl:
+            out += (f'<path d="M{f(sx_ - side * 9)},{f(foot_y - 12)} L{f(sx_ + side * 11)},{f(foot_y - 9)}" '
+                    f'stroke="{style.OUTLINE}" stroke-width="{f(sw * 0.9)}" stroke-linecap="round"/>')
+        else:
+            out += (f'<path d="M{f(sx_ + side * 4)},{f(foot_y - 12)} L{f(sx_ + side * 8)},{f(foot_y - 4)}" '
+                    f'stroke="#ffffff" stroke-width="3" stroke-linecap="round"/>')
+
+    # -- arms (behind the body, hands in front later)
+    sh_y = top + 190
+    arms = []
+    for side in (-1, 1):
+        sx = cx + side * 38
+        waving = frame == 2 and ((side == -1) != girl)
+        if waving:
+            arms.append((sx, sh_y, cx + side * 98, top + 104, True, side))
+        else:
+            arms.append((sx, sh_y, sx + side * 20, sh_y + 62, False, side))
+    for sx, sy, hx, hy2, waving, side in arms:
+        if not waving:
+            out += _limb(sx, sy + 4, hx, hy2 - 8, 20, c["skin"], sw, bend=-side * 6)
+
+    # -- clothes
+    if girl:
+        # a pink dress: fitted top, flared skirt
+        d = (f"M{f(cx - 40)},{f(top + 178)} Q{f(cx)},{f(top + 190)} {f(cx + 40)},{f(top + 178)} "
+             f"Q{f(cx + 50)},{f(top + 182)} {f(cx + 48)},{f(top + 212)} L{f(cx + 40)},{f(top + 222)} "
+             f"Q{f(cx + 62)},{f(top + 248)} {f(cx + 68)},{f(top + 272)} Q{f(cx)},{f(top + 288)} {f(cx - 68)},{f(top + 272)} "
+             f"Q{f(cx - 62)},{f(top + 248)} {f(cx - 40)},{f(top + 222)} L{f(cx - 48)},{f(top + 212)} "
+             f"Q{f(cx - 50)},{f(top + 182)} {f(cx - 40)},{f(top + 178)} Z")
+        out += f'<path d="{d}" fill="url(#{uid}_shirt)" {style.outline(sw)}/>'
+        out += (f'<path d="M{f(cx - 40)},{f(top + 224)} Q{f(cx)},{f(top + 236)} {f(cx + 40)},{f(top + 224)}" fill="none" '
+                f'stroke="{c["shirt_shade"]}" stroke-width="7" stroke-linecap="round"/>')
+        for k in (-1, 0, 1):
+            out += (f'<path d="M{f(cx + k * 24)},{f(top + 244)} L{f(cx + k * 30)},{f(top + 276)}" stroke="{c["shirt_shade"]}" '
+                    f'stroke-width="3" stroke-linecap="round" opacity="0.7"/>')
+        # a little white heart on the chest
+        hx0, hy0 = cx, top + 200
+        out += (f'<path d="M{f(hx0)},{f(hy0 + 9)} C{f(hx0 - 14)},{f(hy0)} {f(hx0 - 9)},{f(hy0 - 10)} {f(hx0)},{f(hy0 - 4)} '
+                f'C{f(hx0 + 9)},{f(hy0 - 10)} {f(hx0 + 14)},{f(hy0)} {f(hx0)},{f(hy0 + 9)} Z" fill="#ffffff" '
+                f'{style.outline(sw * 0.55)}/>')
+    else:
+        # blue T-shirt with a tooth on it, navy shorts
+        shorts = "#3d5a99"
+        d = (f"M{f(cx - 44)},{f(top + 240)} L{f(cx - 46)},{f(top + 276)} L{f(cx - 4)},{f(top + 278)} L{f(cx)},{f(top + 258)} "
+             f"L{f(cx + 4)},{f(top + 278)} L{f(cx + 46)},{f(top + 276)} L{f(cx + 44)},{f(top + 240)} Z")
+        out += f'<path d="{d}" fill="{shorts}" {style.outline(sw)}/>'
+        d = (f"M{f(cx - 38)},{f(top + 178)} Q{f(cx)},{f(top + 188)} {f(cx + 38)},{f(top + 178)} "
+             f"Q{f(cx + 58)},{f(top + 186)} {f(cx + 60)},{f(top + 212)} L{f(cx + 46)},{f(top + 216)} "
+             f"L{f(cx + 46)},{f(top + 252)} Q{f(cx)},{f(top + 258)} {f(cx - 46)},{f(top + 252)} L{f(cx - 46)},{f(top + 216)} "
+             f"L{f(cx - 60)},{f(top + 212)} Q{f(cx - 58)},{f(top + 186)} {f(cx - 38)},{f(top + 178)} Z")
+        out += f'<path d="{d}" fill="url(#{uid}_shirt)" {style.outline(sw)}/>'
+        out += (f'<path d="M{f(cx - 20)},{f(top + 181)} Q{f(cx)},{f(top + 196)} {f(cx + 20)},{f(top + 181)}" fill="none" '
+                f'stroke="{c["shirt_shade"]}" stroke-width="5" stroke-linecap="round"/>')
+        out += f'<path d="{tooth_path(cx, top + 222, 26, 28)}" fill="#ffffff" {style.outline(sw * 0.55)}/>'
+
+    # -- sleeves over the arm tops, then the resting hands
+    for sx, sy, hx, hy2, waving, side in arms:
+        if not waving:
+            a = math.atan2(hy2 - sy, hx - sx)
+            out += _limb(sx, sy + 2, sx + math.cos(a) * 15, sy + 2 + math.sin(a) * 15, 24, c["shirt"], sw * 0.9)
+            out += _hand(hx, hy2, 11.5, c["skin"], sw * 0.9)
+
+    # -- neck, ears, head
+    out += f'<rect x="{f(cx - 14)}" y="{f(hy + 50)}" width="28" height="26" rx="8" fill="{c["skin_shade"]}" {style.outline(sw)}/>'
+    for side in (-1, 1):
+        out += f'<ellipse cx="{f(cx + side * 68)}" cy="{f(hy + 14)}" rx="14" ry="17" fill="{c["skin"]}" {style.outline(sw)}/>'
+        out += f'<ellipse cx="{f(cx + side * 69)}" cy="{f(hy + 15)}" rx="6" ry="8" fill="{c["skin_shade"]}"/>'
+    out += f'<ellipse cx="{f(cx)}" cy="{f(hy)}" rx="{hrx}" ry="{hry}" fill="{skin}" {style.outline(sw)}/>'
+
+    # -- front hair
+    if girl:
+        # hair cap over the crown with a side-swept fringe, locks down to the ears
+        d = (f"M{f(cx - 70)},{f(hy + 16)} C{f(cx - 80)},{f(hy - 50)} {f(cx - 38)},{f(hy - 76)} {f(cx)},{f(hy - 74)} "
+             f"C{f(cx + 44)},{f(hy - 76)} {f(cx + 80)},{f(hy - 48)} {f(cx + 70)},{f(hy + 16)} "
+             f"C{f(cx + 62)},{f(hy - 8)} {f(cx + 56)},{f(hy - 24)} {f(cx + 50)},{f(hy - 32)} "
+             f"C{f(cx + 30)},{f(hy - 22)} {f(cx - 6)},{f(hy - 24)} {f(cx - 26)},{f(hy - 46)} "
+             f"C{f(cx - 34)},{f(hy - 22)} {f(cx - 50)},{f(hy - 14)} {f(cx - 58)},{f(hy - 14)} "
+             f"C{f(cx - 62)},{f(hy - 4)} {f(cx - 64)},{f(hy + 6)} {f(cx - 70)},{f(hy + 16)} Z")
+        out += f'<path d="{d}" fill="{hair}" {style.outline(sw)}/>'
+        out += (f'<path d="M{f(cx - 30)},{f(hy - 64)} Q{f(cx - 4)},{f(hy - 70)} {f(cx + 18)},{f(hy - 62)}" fill="none" '
+                f'stroke="#ffffff" stroke-width="5" stroke-linecap="round" opacity="0.35"/>')
+        out += (f'<path d="M{f(cx - 22)},{f(hy - 48)} C{f(cx - 2)},{f(hy - 36)} {f(cx + 24)},{f(hy - 30)} {f(cx + 44)},{f(hy - 34)}" '
+                f'fill="none" stroke="{c["hair_shade"]}" stroke-width="{f(sw * 0.7)}" stroke-linecap="round"/>')
+        for side in (-1, 1):
+            out += _bow(cx + side * 60, hy - 52, 20, c["bow"], sw * 0.9)
+    else:
+        # short spiky hair
+        pts_ = []
+        n = 9
+        for i in range(n + 1):
+            a = math.radians(192 + (348 - 192) * i / n)
+            r_out = 1.17 if 0 < i < n else 1.05
+            pts_.append((cx + hrx * 1.02 * math.cos(a), hy + hry * 1.0 * math.sin(a) + 2))
+            if i < n:
+                am = math.radians(192 + (348 - 192) * (i + 0.5) / n)
+                pts_.append((cx + hrx * r_out * 1.08 * math.cos(am), hy + hry * r_out * 1.08 * math.sin(am) - 4))
+        d = f"M{f(pts_[0][0])},{f(pts_[0][1] + 18)} "
+        for x, y in pts_:
+            d += f"L{f(x)},{f(y)} "
+        # fringe: zig-zag over the forehead back to the start
+        fr = [(cx + 66, hy - 6), (cx + 48, hy - 24), (cx + 40, hy - 10), (cx + 24, hy - 30), (cx + 12, hy - 16),
+              (cx - 4, hy - 34), (cx - 14, hy - 18), (cx - 30, hy - 32), (cx - 40, hy - 14), (cx - 54, hy - 26),
+              (cx - 64, hy - 4)]
+        for x, y in fr:
+            d += f"L{f(x)},{f(y)} "
+        d += "Z"
+        out += f'<path d="{d}" fill="{hair}" {style.outline(sw)}/>'
+
+    out += _face(c, cx, hy, girl, frame, sw)
+
+    # -- the waving arm, in front of everything: up and out beside the head
+    for sx, sy, hx, hy2, waving, side in arms:
+        if waving:
+            ex, ey = cx + side * 84, top + 176          # elbow
+            out += _limb(sx, sy + 4, ex, ey, 20, c["skin"], sw)
+            out += _limb(ex, ey, hx, hy2 + 12, 19, c["skin"], sw, bend=side * 4)
+            a = math.atan2(ey - sy, ex - sx)
+            out += _limb(sx, sy + 2, sx + math.cos(a) * 15, sy + 2 + math.sin(a) * 15, 24, c["shirt"], sw * 0.9)
+            out += _hand(hx, hy2, 12.5, c["skin"], sw * 0.9, open_hand=True, angle=-side * 14)
+            for k in (0, 1):
+                r = 30 + k * 10
+                out += (f'<path d="M{f(hx - side * r * 0.15)},{f(hy2 - r * 0.95)} A{r},{r} 0 0 {0 if side > 0 else 1} '
+                        f'{f(hx - side * r * 0.7)},{f(hy2 - r * 0.7)}" fill="none" stroke="{style.OUTLINE_SOFT}" '
+                        f'stroke-width="{f(sw * 0.6)}" stroke-linecap="round"/>')
+    return defs, out
+
+
+# ---- title lettering ------------------------------------------------------------------
+
+
+def sticker_word(text: str, x: float, y: float, size: float, colors, tilt: float = 4.0,
+                 bounce: float = 0.0, gid_prefix: str = "lw", spacing: float = 0.0) -> tuple:
+    """A word set letter by letter, each letter in its own colour with a soft gradient,
+    a dark outline and a white sticker rim; letters lean alternately by `tilt` degrees
+    and bob up and down by `bounce` pixels. x is the word's centre, y its baseline.
+    Returns (defs, body)."""
+    widths = [text_width(ch, size) for ch in text]
+    total = sum(widths) + spacing * (len(text) - 1)
+    cur = x - total / 2
+    defs, rim, ink, fill = "", "", "", ""
+    for i, ch in enumerate(text):
+        w = widths[i]
+        if ch == " ":
+            cur += w + spacing
+            continue
+        col = colors[i % len(colors)]
+        gid = f"{gid_prefix}{i}"
+        defs += (f'<linearGradient id="{gid}" x1="0" y1="0" x2="0" y2="1">'
+                 f'<stop offset="0.1" stop-color="{light(col, 0.45)}"/><stop offset="0.75" stop-color="{col}"/>'
+                 f'</linearGradient>')
+        lx = cur + w / 2
+        ly = y + (bounce if i % 2 else -bounce)
+        rot = tilt if i % 2 else -tilt
+        common = (f'x="{f(lx)}" y="{f(ly)}" font-family="{style.FONT}" font-size="{f(size)}" font-weight="bold" '
+                  f'text-anchor="middle" transform="rotate({f(rot)} {f(lx)} {f(ly - size * 0.35)})"')
+        t = ch.replace("&", "&amp;").replace("<", "&lt;")
+        rim += (f'<text {common} fill="{style.OUTLINE}" stroke="{style.OUTLINE}" stroke-width="{f(size * 0.34)}" '
+                f'stroke-linejoin="round">{t}</text>')
+        ink += (f'<text {common} fill="{style.OUTLINE}" stroke="#ffffff" stroke-width="{f(size * 0.2)}" '
+                f'stroke-linejoin="round">{t}</text>'
+                f'<text {common} fill="{style.OUTLINE}" stroke="{style.OUTLINE}" stroke-width="{f(size * 0.08)}" '
+                f'stroke-linejoin="round">{t}</text>')
+        fill += f'<text {common} fill="url(#{gid})">{t}</text>'
+        cur += w + spacing
+    # the dark rim of every letter first, so neighbours never cut into each other's rims
+    return defs, rim + ink + fill
+
+
+def title_logo(uid: str, cx: float, top: float, scale: float = 1.0) -> tuple:
+    """The game's title 'Little Dentist' with the tooth mascot, about 500 x 250 at
+    scale 1, top-centred at (cx, top). Returns (defs, body)."""
+    s = scale
+    d1, w1 = sticker_word("Little", cx - 20 * s, top + 92 * s, 92 * s,
+                          [style.CORAL, style.ORANGE, style.SUN, style.LEAF, style.SKY_DEEP, style.GRAPE],
+                          tilt=5, bounce=3 * s, gid_prefix=f"{uid}a", spacing=2 * s)
+    d2, w2 = sticker_word("Dentist", cx, top + 218 * s, 124 * s,
+                          [style.SKY_DEEP, style.MINT_DEEP, style.PINK, style.GRAPE, style.SUN, style.CORAL, style.LEAF],
+                          tilt=4, bounce=4 * s, gid_prefix=f"{uid}b", spacing=2 * s)
+    md, mb = tooth_mascot(f"{uid}m", cx + 168 * s, top + 54 * s, 92 * s, 100 * s, sw=5 * s, wink=True)
+    sp = (sparkle(cx + 226 * s, top + 12 * s, 16 * s, style.LEMON) + sparkle(cx + 104 * s, top + 8 * s, 10 * s, "#ffffff")
+          + sparkle(cx - 214 * s, top + 138 * s, 12 * s, style.LEMON))
+    return d1 + d2 + md, w1 + mb + w2 + sp
