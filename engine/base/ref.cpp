@@ -1,5 +1,7 @@
 #include "base/ref.h"
 
+#include "base/weak.h"
+
 #include <atomic>
 #include <cassert>
 
@@ -10,7 +12,21 @@ std::atomic<long> g_live{0};
 }
 
 Ref::Ref() { g_live.fetch_add(1, std::memory_order_relaxed); }
-Ref::~Ref() { g_live.fetch_sub(1, std::memory_order_relaxed); }
+Ref::~Ref() {
+    g_live.fetch_sub(1, std::memory_order_relaxed);
+    if (weak_) {
+        weak_->object = nullptr;
+        if (weak_->weakCount == 0) delete weak_;
+    }
+}
+
+WeakBlock* Ref::weakBlock() {
+    if (!weak_) {
+        weak_ = new WeakBlock;
+        weak_->object = this;
+    }
+    return weak_;
+}
 
 long Ref::liveCount() { return g_live.load(std::memory_order_relaxed); }
 

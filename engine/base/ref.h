@@ -13,6 +13,8 @@
 
 namespace sprout {
 
+struct WeakBlock;
+
 class Ref {
 public:
     Ref(const Ref&) = delete;
@@ -26,12 +28,16 @@ public:
     // Number of Ref objects alive in the process (leak checks in tests).
     static long liveCount();
 
+    // Shared with WeakRef: reads null once this object is destroyed.
+    WeakBlock* weakBlock();
+
 protected:
     Ref();
     virtual ~Ref();
 
 private:
     std::uint32_t refs_ = 1;
+    WeakBlock* weak_ = nullptr;
 };
 
 // Smart pointer over an intrusive count; never owns a raw `new` by accident:

@@ -1,0 +1,165 @@
+#include "director/touch_dispatcher.h"
+
+#include <algorithm>
+
+#include "scene/layer.h"
+#include "scene/menu.h"
+
+namespace sprout {
+
+void TouchDispatcher::post(TouchPhase phase, const TouchPoint* points, int count) {
+    if (!points || count <= 0) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    events_.push_back(Event{phase, false, static_cast<int>(points_.size()), count});
+    points_.insert(points_.end(), points, points + count);
+}
+
+void TouchDispatcher::postBackKey() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    events_.push_back(Event{TouchPhase::Began, true, 0, 0});
+}
+
+void TouchDispatcher::reset() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    events_.clear();
+    points_.clear();
+    touches_.clear();
+    menus_.clear();
+    layers_.clear();
+    keepAlive_.clear();
+    set_.clear();
+}
+
+void TouchDispatcher::cancelAll() {
+    for (auto& kv : touches_)
+        if (Menu* m = kv.second.menu.get()) m->cancelTouch();
+    touches_.clear();
+}
+
+void TouchDispatcher::collectFrom(Node* node) {
+    // Reverse drawing order: the last drawn (topmost) is served first.
+    const auto& kids = node->getChildren();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) collectFrom(*it);
+    if (auto* layer = dynamic_cast<Layer*>(node)) {
+        if (layer->isMenu()) menus_.push_back(static_cast<Menu*>(layer));
+        else if (layer->isTouchEnabled()) layers_.push_back(layer);
+    }
+}
+
+void TouchDispatcher::collect(Scene* running) {
+    menus_.clear();
+    layers_.clear();
+    keepAlive_.clear();
+    if (!running) return;
+    collectFrom(running);
+    // Handlers may remove nodes or replace the scene; keep everything alive
+    // until the event is handled.
+    for (Menu* m : menus_) keepAlive_.emplace_back(m);
+    for (Layer* l : layers_) keepAlive_.emplace_back(l);
+}
+
+void TouchDispatcher::dispatch(Scene* running, bool allowed) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        events_.swap(eventsBack_);
+        points_.swap(pointsBack_);
+    }
+    RefPtr<Scene> keepScene(running);
+    for (const Event& e : eventsBack_) handle(e, pointsBack_.data(), running, allowed);
+    eventsBack_.clear();
+    pointsBack_.clear();
+    keepAlive_.clear();
+}
+
+void TouchDispatcher::handle(const Event& e, const TouchPoint* pts, Scene* running, bool allowed) {
+    if (e.backKey) {
+        if (!allowed || !running) return;
+        // Tree order for the back key: the screen's own layer comes first.
+        std::vector<Layer*> keyLayers;
+        std::vector<Node*> stack{running};
+        while (!stack.empty()) {
+            Node* n = stack.back();
+            stack.pop_back();
+            if (auto* l = dynamic_cast<Layer*>(n); l && l->isKeypadEnabled()) keyLayers.push_back(l);
+            const auto& kids = n->getChildren();
+            for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(*it);
+        }
+        std::vector<RefPtr<Layer>> keep(keyLayers.begin(), keyLayers.end());
+        for (Layer* l : keyLayers)
+            if (l->isRunning()) l->onBackKey();
+        return;
+    }
+
+    set_.clear();
+    ended_.clear();
+    const bool began = e.phase == TouchPhase::Began;
+    if (began && allowed && running) collect(running);
+
+    for (int i = 0; i < e.count; ++i) {
+        const TouchPoint& p = pts[e.first + i];
+        const Vec2 view(p.x, p.y);
+        if (began) {
+            auto& a = touches_[p.id];
+            if (a.touch) {
+                // A finger reported down twice: end what it was doing first.
+                if (Menu* m = a.menu.get()) m->cancelTouch();
+            }
+            a.touch = Touch::create(p.id);
+            a.touch->begin(view);
+            a.scene = WeakRef<Scene>(running);
+            a.menu = WeakRef<Menu>();
+            if (!allowed || !running) continue;
+            const Vec2 world = a.touch->getLocation();
+            bool claimed = false;
+            for (Menu* m : menus_) {
+                if (m->claimTouch(world)) {
+                    a.menu = WeakRef<Menu>(m);
+                    claimed = true;
+                    break;
+                }
+            }
+            if (!claimed) set_.push_back(a.touch.get());
+            continue;
+        }
+
+        auto it = touches_.find(p.id);
+        if (it == touches_.end()) continue;  // never began (or began before a reset)
+        Active& a = it->second;
+        a.touch->setTouchInfo(view);
+        const bool sameScene = a.scene.get() == running && running;
+        const bool finished = e.phase == TouchPhase::Ended || e.phase == TouchPhase::Cancelled;
+        if (allowed && sameScene) {
+            if (Menu* m = a.menu.get()) {
+                RefPtr<Menu> keep(m);
+                const Vec2 world = a.touch->getLocation();
+                if (e.phase == TouchPhase::Moved) m->trackTouch(world);
+                else if (e.phase == TouchPhase::Ended) m->endTouch(world);
+                else m->cancelTouch();
+            } else {
+                set_.push_back(a.touch.get());
+            }
+        } else if (Menu* m = a.menu.get()) {
+            m->cancelTouch();
+        }
+        if (finished) {
+            // The set still refers to the touch: keep it alive for the layers.
+            ended_.emplace_back(a.touch.get());
+            touches_.erase(it);
+        }
+    }
+
+    if (set_.empty() || !allowed || !running) return;
+    if (!began) collect(running);
+    // Touches of the set may be erased from touches_ above; they live in ended_.
+    for (Layer* l : layers_) {
+        if (!l->isRunning() || !l->isTouchEnabled()) continue;
+        switch (e.phase) {
+            case TouchPhase::Began: l->onTouchesBegan(set_); break;
+            case TouchPhase::Moved: l->onTouchesMoved(set_); break;
+            case TouchPhase::Ended: l->onTouchesEnded(set_); break;
+            case TouchPhase::Cancelled: l->onTouchesCancelled(set_); break;
+        }
+    }
+}
+
+}  // namespace sprout

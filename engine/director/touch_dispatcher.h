@@ -1,0 +1,80 @@
+#pragma once
+// Delivers touches and the back key to the running scene.
+//
+// Platform threads post raw events (surface pixels, origin top left); the
+// director dispatches them once per frame on the rendering thread. Menus are
+// served first, topmost first: a menu that claims a touch keeps it for the
+// whole gesture and no layer sees it. Every touch-enabled layer then receives
+// the remaining touches of the event as one set. A gesture belongs to the scene
+// it began in: after a scene change its later events are dropped. While a
+// transition runs nothing is dispatched.
+
+#include <cstdint>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+#include "base/geometry.h"
+#include "base/ref.h"
+#include "base/weak.h"
+#include "scene/touch.h"
+
+namespace sprout {
+
+class Layer;
+class Menu;
+class Scene;
+class Node;
+
+enum class TouchPhase { Began, Moved, Ended, Cancelled };
+
+struct TouchPoint {
+    int id;
+    float x;  // surface pixels
+    float y;
+};
+
+class TouchDispatcher {
+public:
+    // Any thread.
+    void post(TouchPhase phase, const TouchPoint* points, int count);
+    void postBackKey();
+
+    // Rendering thread: dispatches everything posted since the last call.
+    void dispatch(Scene* running, bool allowed);
+    // Forgets every touch in progress (menus stop tracking them).
+    void cancelAll();
+    // Drops queued events and touch state (a fresh process).
+    void reset();
+    int touchesDown() const { return static_cast<int>(touches_.size()); }
+
+private:
+    struct Event {
+        TouchPhase phase;
+        bool backKey;
+        int first;
+        int count;
+    };
+    struct Active {
+        RefPtr<Touch> touch;
+        WeakRef<Scene> scene;
+        WeakRef<Menu> menu;  // the menu that claimed it, if any
+    };
+    void handle(const Event& e, const TouchPoint* pts, Scene* running, bool allowed);
+    void collect(Scene* running);
+    void collectFrom(Node* node);
+
+    std::mutex mutex_;
+    std::vector<Event> events_, eventsBack_;
+    std::vector<TouchPoint> points_, pointsBack_;
+    std::unordered_map<int, Active> touches_;
+
+    // Reused each event so dispatching allocates nothing in steady state.
+    std::vector<Menu*> menus_;
+    std::vector<Layer*> layers_;
+    std::vector<RefPtr<Node>> keepAlive_;
+    std::vector<RefPtr<Touch>> ended_;
+    TouchSet set_;
+};
+
+}  // namespace sprout

@@ -1,0 +1,116 @@
+#include "director/transition.h"
+
+#include <algorithm>
+
+#include "director/director.h"
+#include "render/renderer.h"
+
+namespace sprout {
+
+TransitionScene::TransitionScene(float duration, Scene* in)
+    : in_(in), duration_(duration > 0.f ? duration : 0.f) {
+    setContentSize(Director::instance().getWinSize());
+}
+
+float TransitionScene::progress() const {
+    if (duration_ <= 0.f) return 1.f;
+    return std::clamp(static_cast<float>(elapsed_ / duration_), 0.f, 1.f);
+}
+
+void TransitionScene::begin(Scene* outgoing) { out_ = outgoing; }
+
+void TransitionScene::tick(float dt) { elapsed_ += dt; }
+
+void TransitionScene::onEnter() {
+    Scene::onEnter();
+    if (in_ && !in_->isRunning()) in_->onEnter();
+}
+
+void TransitionScene::onExit() {
+    Scene::onExit();
+}
+
+void TransitionScene::cleanup() {
+    Scene::cleanup();
+    if (out_) {
+        if (out_->isRunning()) out_->onExit();
+        out_->cleanup();
+        out_.reset();
+    }
+    if (in_) {
+        if (in_->isRunning()) in_->onExit();
+        in_->cleanup();
+        in_.reset();
+    }
+}
+
+RefPtr<Scene> TransitionScene::takeInScene() {
+    RefPtr<Scene> s = in_;
+    in_.reset();
+    return s;
+}
+
+void TransitionScene::endOutScene() {
+    if (!out_) return;
+    if (out_->isRunning()) out_->onExit();
+    out_->cleanup();
+    out_.reset();
+}
+
+namespace {
+void drawBlack(Renderer& r, Size win, std::uint8_t alpha) {
+    if (alpha == 0) return;
+    const Color4B c{0, 0, 0, alpha};
+    Quad q;
+    q.bl = {0.f, 0.f, 0.f, 1.f, c};
+    q.br = {win.width, 0.f, 1.f, 1.f, c};
+    q.tl = {0.f, win.height, 0.f, 0.f, c};
+    q.tr = {win.width, win.height, 1.f, 0.f, c};
+    r.drawQuads(nullptr, BlendFunc::premultiplied(), &q, 1);
+}
+}  // namespace
+
+TransitionFade* TransitionFade::create(float duration, Scene* in) {
+    if (!in) return nullptr;
+    auto* t = new TransitionFade(duration, in);
+    t->autorelease();
+    return t;
+}
+
+void TransitionFade::visit(Renderer& renderer, const DrawState& parent) {
+    const float t = progress();
+    const Size win = Director::instance().getWinSize();
+    if (t < 0.5f) {
+        if (out_) out_->visit(renderer, parent);
+        drawBlack(renderer, win, static_cast<std::uint8_t>(std::clamp(t * 2.f, 0.f, 1.f) * 255.f + 0.5f));
+    } else {
+        if (in_) in_->visit(renderer, parent);
+        drawBlack(renderer, win, static_cast<std::uint8_t>(std::clamp((1.f - t) * 2.f, 0.f, 1.f) * 255.f + 0.5f));
+    }
+}
+
+TransitionProgressInOut* TransitionProgressInOut::create(float duration, Scene* in) {
+    if (!in) return nullptr;
+    auto* t = new TransitionProgressInOut(duration, in);
+    t->autorelease();
+    return t;
+}
+
+Rect TransitionProgressInOut::revealRect(Size win, float t) {
+    t = std::clamp(t, 0.f, 1.f);
+    const float w = win.width * t, h = win.height * t;
+    return Rect((win.width - w) / 2.f, (win.height - h) / 2.f, w, h);
+}
+
+void TransitionProgressInOut::visit(Renderer& renderer, const DrawState& parent) {
+    const Size win = Director::instance().getWinSize();
+    if (out_) out_->visit(renderer, parent);
+    const Rect r = revealRect(win, progress());
+    if (in_ && !r.isEmpty()) {
+        renderer.pushClip(r);
+        in_->visit(renderer, parent);
+        renderer.popClip();
+    }
+}
+
+}  // namespace sprout

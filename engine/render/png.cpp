@@ -1,0 +1,112 @@
+#include "render/png.h"
+
+#include <spng.h>
+
+#include "base/log.h"
+
+namespace sprout::png {
+
+namespace {
+// Limits that keep a hostile header from asking for gigabytes.
+constexpr std::uint32_t kMaxSide = 8192;
+constexpr std::size_t kMaxChunkCache = 16u * 1024u * 1024u;
+
+struct Ctx {
+    spng_ctx* ctx;
+    explicit Ctx(int flags) : ctx(spng_ctx_new(flags)) {}
+    ~Ctx() { if (ctx) spng_ctx_free(ctx); }
+    Ctx(const Ctx&) = delete;
+    Ctx& operator=(const Ctx&) = delete;
+};
+}  // namespace
+
+bool readSize(const std::uint8_t* data, std::size_t size, int& width, int& height) {
+    if (!data || size < 8) return false;
+    Ctx c(0);
+    if (!c.ctx) return false;
+    spng_set_crc_action(c.ctx, SPNG_CRC_USE, SPNG_CRC_USE);
+    if (spng_set_png_buffer(c.ctx, data, size) != 0) return false;
+    spng_ihdr ihdr{};
+    if (spng_get_ihdr(c.ctx, &ihdr) != 0) return false;
+    if (ihdr.width == 0 || ihdr.height == 0 || ihdr.width > kMaxSide || ihdr.height > kMaxSide) return false;
+    width = static_cast<int>(ihdr.width);
+    height = static_cast<int>(ihdr.height);
+    return true;
+}
+
+bool decode(const std::uint8_t* data, std::size_t size, Image& out, const char* what) {
+    out = Image{};
+    if (!data || size < 8) {
+        logEngine("%s: not a PNG (%zu bytes)", what, size);
+        return false;
+    }
+    Ctx c(0);
+    if (!c.ctx) return false;
+    spng_set_image_limits(c.ctx, kMaxSide, kMaxSide);
+    spng_set_chunk_limits(c.ctx, kMaxChunkCache, kMaxChunkCache);
+    int err = spng_set_png_buffer(c.ctx, data, size);
+    spng_ihdr ihdr{};
+    if (!err) err = spng_get_ihdr(c.ctx, &ihdr);
+    size_t outSize = 0;
+    if (!err) err = spng_decoded_image_size(c.ctx, SPNG_FMT_RGBA8, &outSize);
+    if (!err) {
+        out.rgba.resize(outSize);
+        err = spng_decode_image(c.ctx, out.rgba.data(), outSize, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS);
+    }
+    if (err) {
+        logEngine("%s: broken PNG (%s)", what, spng_strerror(err));
+        out = Image{};
+        return false;
+    }
+    out.width = static_cast<int>(ihdr.width);
+    out.height = static_cast<int>(ihdr.height);
+    return true;
+}
+
+void premultiply(std::vector<std::uint8_t>& rgba) {
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
+        const unsigned a = rgba[i + 3];
+        if (a == 255) continue;
+        rgba[i] = static_cast<std::uint8_t>((rgba[i] * a + 127) / 255);
+        rgba[i + 1] = static_cast<std::uint8_t>((rgba[i + 1] * a + 127) / 255);
+        rgba[i + 2] = static_cast<std::uint8_t>((rgba[i + 2] * a + 127) / 255);
+    }
+}
+
+bool encode(const std::uint8_t* rgba, int width, int height, std::size_t stride, bool keepAlpha,
+            std::vector<std::uint8_t>& out) {
+    out.clear();
+    if (!rgba || width <= 0 || height <= 0) return false;
+    const int channels = keepAlpha ? 4 : 3;
+    std::vector<std::uint8_t> packed(static_cast<size_t>(width) * height * channels);
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* src = rgba + stride * y;
+        std::uint8_t* dst = packed.data() + static_cast<size_t>(y) * width * channels;
+        for (int x = 0; x < width; ++x) {
+            for (int k = 0; k < channels; ++k) dst[x * channels + k] = src[x * 4 + k];
+        }
+    }
+    Ctx c(SPNG_CTX_ENCODER);
+    if (!c.ctx) return false;
+    spng_set_option(c.ctx, SPNG_ENCODE_TO_BUFFER, 1);
+    spng_ihdr ihdr{};
+    ihdr.width = static_cast<std::uint32_t>(width);
+    ihdr.height = static_cast<std::uint32_t>(height);
+    ihdr.bit_depth = 8;
+    ihdr.color_type = keepAlpha ? SPNG_COLOR_TYPE_TRUECOLOR_ALPHA : SPNG_COLOR_TYPE_TRUECOLOR;
+    int err = spng_set_ihdr(c.ctx, &ihdr);
+    if (!err) err = spng_encode_image(c.ctx, packed.data(), packed.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE);
+    if (err) {
+        logEngine("PNG encode failed: %s", spng_strerror(err));
+        return false;
+    }
+    size_t len = 0;
+    void* buf = spng_get_png_buffer(c.ctx, &len, &err);
+    if (!buf || err) return false;
+    const auto* b = static_cast<const std::uint8_t*>(buf);
+    out.assign(b, b + len);
+    free(buf);
+    return true;
+}
+
+}  // namespace sprout::png

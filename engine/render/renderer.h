@@ -1,0 +1,81 @@
+#pragma once
+// What the scene graph hands to a renderer: textured quads already transformed
+// into design space, in drawing order. A renderer batches consecutive quads that
+// share texture and blend function into one draw call.
+
+#include <cstdint>
+
+#include "base/color.h"
+#include "base/geometry.h"
+
+namespace sprout {
+
+class Texture2D;
+
+struct QuadVertex {
+    float x, y;      // design space
+    float u, v;      // texture coordinates
+    Color4B color;   // premultiplied tint and opacity
+};
+
+// Corners in the order bottom-left, bottom-right, top-left, top-right.
+struct Quad {
+    QuadVertex bl, br, tl, tr;
+};
+
+struct RenderStats {
+    int drawCalls = 0;
+    int quads = 0;
+};
+
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+
+    // Appends `count` quads; a change of texture or blend function ends a batch.
+    // `texture` may be null: the quads are then drawn as plain colour.
+    virtual void drawQuads(Texture2D* texture, BlendFunc blend, const Quad* quads, int count) = 0;
+    // Draws whatever is batched.
+    virtual void flush() = 0;
+
+    // Limits drawing to a rectangle of the design space until the matching pop
+    // (nested clips intersect). Flushes what was batched before.
+    virtual void pushClip(const Rect& designRect) { (void)designRect; }
+    virtual void popClip() {}
+
+    // Start and end of a frame into the window (or the headless surface).
+    virtual void beginFrame() {}
+    virtual void endFrame() {}
+
+    // Counters of the last finished frame and of the one being drawn.
+    const RenderStats& lastFrameStats() const { return last_; }
+    const RenderStats& currentStats() const { return current_; }
+
+    // True for renderers that draw nothing (tests without GL).
+    virtual bool isNull() const { return false; }
+
+protected:
+    void countDraw(int quads) { ++current_.drawCalls; current_.quads += quads; }
+    void finishStats() { last_ = current_; current_ = RenderStats{}; }
+
+    RenderStats last_;
+    RenderStats current_;
+};
+
+// Counts what it would draw, batching like a real renderer; used headless
+// without a GL context.
+class NullRenderer : public Renderer {
+public:
+    void drawQuads(Texture2D* texture, BlendFunc blend, const Quad* quads, int count) override;
+    void flush() override;
+    void beginFrame() override {}
+    void endFrame() override { flush(); finishStats(); }
+    bool isNull() const override { return true; }
+
+private:
+    Texture2D* batchTexture_ = nullptr;
+    BlendFunc batchBlend_;
+    int batched_ = 0;
+};
+
+}  // namespace sprout

@@ -1,0 +1,71 @@
+#pragma once
+// A picture the renderer can draw. Its size is known as soon as it exists (from
+// the PNG header); the pixels are decoded once, when a GL renderer first uploads
+// it, and the CPU copy is dropped after the upload. A lost GL context only
+// marks the texture for upload again: it reloads from its file.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/geometry.h"
+#include "base/ref.h"
+
+namespace sprout {
+
+class Texture2D : public Ref {
+public:
+    // A texture backed by a PNG file (full path); size read from its header.
+    static Texture2D* createFromFile(const std::string& name, const std::string& path, int width, int height);
+    // A texture from premultiplied RGBA8 pixels, rows top to bottom (embedded
+    // particle textures, test pictures). Keeps the pixels for context loss.
+    static Texture2D* createFromPixels(const std::string& name, int width, int height,
+                                       std::vector<std::uint8_t> premultipliedRgba);
+    // A GPU-only texture (render targets); it has no pixels to reload.
+    static Texture2D* createRenderTarget(const std::string& name, int width, int height);
+
+    const std::string& name() const { return name_; }
+    int pixelsWide() const { return width_; }
+    int pixelsHigh() const { return height_; }
+    Size contentSize() const { return Size(static_cast<float>(width_), static_cast<float>(height_)); }
+
+    // The part of the GL texture this picture uses, in texture coordinates
+    // (0..1; v = 0 is the top row). All of it unless the picture lives in an atlas.
+    struct UV { float u0 = 0.f, v0 = 0.f, u1 = 1.f, v1 = 1.f; };
+    const UV& uv() const { return uv_; }
+
+    // ---- used by renderers ----
+    // Premultiplied RGBA8 pixels, decoded on demand; nullptr when the file is
+    // gone or broken (logged once).
+    const std::vector<std::uint8_t>* pixels();
+    // Frees the CPU copy once it lives on the GPU (file-backed textures only).
+    void dropPixels();
+    bool isRenderTarget() const { return renderTarget_; }
+    std::uint32_t glName() const { return glName_; }
+    std::uint32_t glGeneration() const { return glGeneration_; }
+    void setGl(std::uint32_t name, std::uint32_t generation) { glName_ = name; glGeneration_ = generation; }
+    // A render target flips v: its rows are stored bottom-up.
+    bool flippedV() const { return renderTarget_; }
+
+private:
+    Texture2D() = default;
+    ~Texture2D() override;
+
+    std::string name_;
+    std::string path_;
+    int width_ = 0;
+    int height_ = 0;
+    UV uv_;
+    std::vector<std::uint8_t> pixels_;
+    bool keepPixels_ = false;
+    bool renderTarget_ = false;
+    bool broken_ = false;
+    std::uint32_t glName_ = 0;
+    std::uint32_t glGeneration_ = 0;
+};
+
+// Hook through which a GL renderer frees texture names (none when no GL).
+using TextureDeleter = void (*)(std::uint32_t glName, std::uint32_t generation);
+void setTextureDeleter(TextureDeleter fn);
+
+}  // namespace sprout

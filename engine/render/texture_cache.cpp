@@ -1,0 +1,59 @@
+#include "render/texture_cache.h"
+
+#include <cstdio>
+
+#include "base/file_utils.h"
+#include "base/log.h"
+#include "render/png.h"
+
+namespace sprout {
+
+TextureCache& TextureCache::instance() {
+    static TextureCache cache;
+    return cache;
+}
+
+Texture2D* TextureCache::find(std::string_view file) const {
+    auto it = textures_.find(std::string(file));
+    return it == textures_.end() ? nullptr : it->second.get();
+}
+
+void TextureCache::addTexture(const std::string& name, Texture2D* texture) {
+    if (texture) textures_[name] = texture;
+}
+
+Texture2D* TextureCache::addImage(std::string_view file) {
+    std::string key(file);
+    if (auto it = textures_.find(key); it != textures_.end()) return it->second.get();
+    if (failed_.count(key)) return nullptr;
+
+    const std::string path = FileUtils::instance().fullPathFor(file);
+    int w = 0, h = 0;
+    bool ok = false;
+    if (!path.empty()) {
+        // The header is within the first few dozen bytes.
+        if (FILE* f = std::fopen(path.c_str(), "rb")) {
+            std::uint8_t head[64];
+            size_t n = std::fread(head, 1, sizeof head, f);
+            std::fclose(f);
+            ok = png::readSize(head, n, w, h);
+        }
+    }
+    if (!ok) {
+        logEngine(path.empty() ? "missing picture \"%s\"" : "broken picture \"%s\"", key.c_str());
+        failed_[key] = true;
+        missing_.push_back(key);
+        return nullptr;
+    }
+    Texture2D* t = Texture2D::createFromFile(key, path, w, h);
+    textures_[key] = t;
+    return t;
+}
+
+void TextureCache::removeAll() {
+    textures_.clear();
+    failed_.clear();
+    missing_.clear();
+}
+
+}  // namespace sprout
