@@ -825,3 +825,59 @@ def title_logo(uid: str, cx: float, top: float, scale: float = 1.0) -> tuple:
     sp = (sparkle(cx + 226 * s, top + 12 * s, 16 * s, style.LEMON) + sparkle(cx + 104 * s, top + 8 * s, 10 * s, "#ffffff")
           + sparkle(cx - 214 * s, top + 138 * s, 12 * s, style.LEMON))
     return d1 + d2 + md, w1 + mb + w2 + sp
+
+
+def toothbrush(cx, cy, length, angle, handle=style.SKY_DEEP, paste=True, sw=4.0) -> str:
+    """A cartoon toothbrush centred at (cx, cy), `length` long, turned by `angle`
+    degrees (0 = head up); a blob of striped toothpaste on the bristles."""
+    L = length
+    w = L * 0.11
+    out = (f'<g transform="rotate({f(angle)} {f(cx)} {f(cy)})">'
+           f'<rect x="{f(cx - w / 2)}" y="{f(cy - L * 0.28)}" width="{f(w)}" height="{f(L * 0.78)}" rx="{f(w / 2)}" '
+           f'fill="{handle}" {style.outline(sw)}/>'
+           f'<rect x="{f(cx - w * 0.18)}" y="{f(cy - L * 0.1)}" width="{f(w * 0.3)}" height="{f(L * 0.5)}" rx="{f(w * 0.15)}" '
+           f'fill="#ffffff" opacity="0.45"/>'
+           f'<rect x="{f(cx - w * 0.62)}" y="{f(cy - L * 0.5)}" width="{f(w * 1.24)}" height="{f(L * 0.26)}" rx="{f(w * 0.35)}" '
+           f'fill="{handle}" {style.outline(sw)}/>')
+    # bristles stick out to the right of the head
+    bx = cx + w * 0.6
+    out += (f'<rect x="{f(bx - 2)}" y="{f(cy - L * 0.48)}" width="{f(w * 0.9)}" height="{f(L * 0.22)}" rx="{f(w * 0.2)}" '
+            f'fill="#ffffff" {style.outline(sw)}/>')
+    for k in range(1, 5):
+        y = cy - L * 0.48 + k * L * 0.22 / 5
+        out += f'<path d="M{f(bx + 2)},{f(y)} L{f(bx + w * 0.8)},{f(y)}" stroke="{style.SKY}" stroke-width="{f(sw * 0.6)}"/>'
+    if paste:
+        px = bx + w * 0.9 + w * 0.45
+        py = cy - L * 0.37
+        d = (f"M{f(px - w * 0.5)},{f(py - L * 0.12)} C{f(px + w * 0.6)},{f(py - L * 0.13)} {f(px + w * 0.9)},{f(py - L * 0.02)} "
+             f"{f(px + w * 0.3)},{f(py + L * 0.02)} C{f(px + w * 0.8)},{f(py + L * 0.07)} {f(px + w * 0.4)},{f(py + L * 0.13)} "
+             f"{f(px - w * 0.5)},{f(py + L * 0.11)} Z")
+        out += (f'<path d="{d}" fill="#ffffff" {style.outline(sw)}/>'
+                f'<path d="M{f(px - w * 0.2)},{f(py - L * 0.08)} C{f(px + w * 0.4)},{f(py - L * 0.06)} {f(px + w * 0.3)},{f(py + L * 0.02)} '
+                f'{f(px)},{f(py + L * 0.06)}" fill="none" stroke="{style.MINT}" stroke-width="{f(w * 0.3)}" stroke-linecap="round"/>')
+    return out + "</g>"
+
+
+def mascot_with_arms(uid, cx, cy, w, h, sw=style.STROKE) -> tuple:
+    """The tooth mascot standing in little sneakers, waving with one hand and holding a
+    toothbrush high with the other."""
+    out = ""
+    # sneakers under the roots
+    for side in (-1, 1):
+        x = cx + side * w * 0.28
+        y = cy + h * 0.5
+        out += (f'<path d="M{f(x - side * w * 0.14)},{f(y + h * 0.05)} Q{f(x - side * w * 0.15)},{f(y - h * 0.06)} {f(x)},{f(y - h * 0.06)} '
+                f'Q{f(x + side * w * 0.12)},{f(y - h * 0.06)} {f(x + side * w * 0.2)},{f(y + h * 0.05)} Z" fill="{style.CORAL}" {style.outline(sw)}/>'
+                f'<rect x="{f(x - w * 0.17 if side > 0 else x - w * 0.21)}" y="{f(y + h * 0.035)}" width="{f(w * 0.38)}" height="{f(h * 0.045)}" '
+                f'rx="{f(h * 0.02)}" fill="#ffffff" {style.outline(sw * 0.8)}/>')
+    # arms
+    lx0, ly0 = cx - w * 0.46, cy + h * 0.02
+    rx0, ry0 = cx + w * 0.46, cy - h * 0.02
+    out += _limb(lx0, ly0, lx0 - w * 0.2, ly0 - h * 0.2, w * 0.08, style.TOOTH, sw, bend=-w * 0.04)
+    out += f'<circle cx="{f(lx0 - w * 0.2)}" cy="{f(ly0 - h * 0.22)}" r="{f(w * 0.07)}" fill="{style.TOOTH}" {style.outline(sw)}/>'
+    hx, hy = rx0 + w * 0.22, ry0 - h * 0.28
+    out += _limb(rx0, ry0, hx, hy, w * 0.08, style.TOOTH, sw, bend=w * 0.04)
+    d, b = tooth_mascot(uid, cx, cy, w, h, sw)
+    brush = toothbrush(hx + w * 0.04, hy - h * 0.2, h * 0.75, 14, sw=sw * 0.8)
+    fist = f'<circle cx="{f(hx)}" cy="{f(hy)}" r="{f(w * 0.075)}" fill="{style.TOOTH}" {style.outline(sw)}/>'
+    return d, out + b + brush + fist
