@@ -878,6 +878,6 @@ def mascot_with_arms(uid, cx, cy, w, h, sw=style.STROKE) -> tuple:
     hx, hy = rx0 + w * 0.22, ry0 - h * 0.28
     out += _limb(rx0, ry0, hx, hy, w * 0.08, style.TOOTH, sw, bend=w * 0.04)
     d, b = tooth_mascot(uid, cx, cy, w, h, sw)
-    brush = toothbrush(hx + w * 0.04, hy - h * 0.2, h * 0.75, 14, sw=sw * 0.8)
+    brush = toothbrush(hx + w * 0.03, hy - h * 0.13, h * 0.62, 14, sw=sw * 0.8)
     fist = f'<circle cx="{f(hx)}" cy="{f(hy)}" r="{f(w * 0.075)}" fill="{style.TOOTH}" {style.outline(sw)}/>'
     return d, out + b + brush + fist

@@ -28,10 +28,7 @@ def play_round(size, name, role):
     r = size / 2 - 4
     icon = kit.icon_play(c + size * 0.03, c - 4, size * 0.42)
     defs, body = kit.disc_button("face", c, c - 3, r, style.GRASS, icon)
-    # a soft ring of light around it so it reads as the thing to press
-    ring = (f'<circle cx="{kit.f(c)}" cy="{kit.f(c - 3)}" r="{kit.f(r * 0.96)}" fill="none" '
-            f'stroke="#ffffff" stroke-width="{kit.f(size * 0.02)}" opacity="0.35"/>')
-    return Picture(name, size, size, role, style.svg(size, size, body + ring, defs, role))
+    return Picture(name, size, size, role, style.svg(size, size, body, defs, role))
 
 
 def play_pill(name, role, w=270, h=124):

@@ -188,17 +188,22 @@ def pipe():
             f'<stop offset="1" stop-color="{kit.dark(style.SKY_DEEP, 0.25)}"/></linearGradient>')
     # the pipe's centre line: straight out of the wall, then bending down to the spout
     import math
-    ang = math.radians(38)
-    ex, ey = mx - math.cos(ang) * 6, my - math.sin(ang) * 6
-    line = f"M-10,{cy} L{bend_x},{cy} Q{bend_x + 22},{cy} {ex},{ey}"
+    ang = math.radians(32)      # the shower leaves a little below horizontal
+    ex, ey = mx - math.cos(ang) * 22, my - math.sin(ang) * 22
+    # the bend's control point sits on the straight run and on the spout's axis, so the
+    # pipe meets the nozzle square
+    qx = ex - (ey - cy) / math.tan(ang)
+    line = f"M-10,{cy} L{kit.f(min(bend_x, qx - 10))},{cy} Q{kit.f(qx)},{cy} {kit.f(ex)},{kit.f(ey)}"
     b = (f'<path d="{line}" fill="none" stroke="{style.OUTLINE}" stroke-width="{2 * r + 12}" stroke-linecap="butt"/>'
          f'<path d="{line}" fill="none" stroke="url(#pipeg)" stroke-width="{2 * r}" stroke-linecap="butt"/>')
-    # the spout: a wider collar around the opening, tilted down to the right
+    # the spout: a flared nozzle pointing down to the right, its dark opening at the mouth
     rot = math.degrees(ang)
     b += (f'<g transform="translate({kit.f(mx)},{kit.f(my)}) rotate({kit.f(rot)})">'
-          f'<rect x="-22" y="{-r - 7}" width="24" height="{2 * r + 14}" rx="7" fill="url(#ringg)" {style.outline(5)}/>'
-          f'<ellipse cx="2" cy="0" rx="8" ry="{r + 3}" fill="{style.OUTLINE}"/>'
-          f'<ellipse cx="2" cy="0" rx="4" ry="{r - 4}" fill="{style.WATER}"/>'
+          f'<path d="M-30,{-r - 4} L0,{-r - 11} L0,{r + 11} L-30,{r + 4} Z" fill="url(#ringg)" {style.outline(5)}/>'
+          f'<path d="M-26,{-r + 2} L-4,{-r - 4}" stroke="#ffffff" stroke-width="4" stroke-linecap="round" opacity="0.6"/>'
+          f'<ellipse cx="0" cy="0" rx="9" ry="{r + 11}" fill="{kit.dark(style.SKY_DEEP, 0.3)}" {style.outline(5)}/>'
+          f'<ellipse cx="1" cy="0" rx="5" ry="{r + 4}" fill="{style.OUTLINE}"/>'
+          f'<ellipse cx="2" cy="3" rx="3" ry="{r - 6}" fill="{style.WATER}"/>'
           f'</g>')
     # collars along the straight part, and the wall plate at the window's left edge
     for x in (PIPE_W // 2 + 80 - 40, bend_x - 40):

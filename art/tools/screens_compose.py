@@ -123,6 +123,23 @@ def select(frame=1):
     ], [(250, 307), (750, 307)]
 
 
+def treatment(hint="REMOVE_TONGUE_CAVITY.png"):
+    """The shared buttons and a task title as a treatment screen shows them: the level
+    button top left, the arrows at the ends of the shelf (a menu of two items 700 apart,
+    centred at (530, 130)), the title slid in and pulsed to 1.1x. Drawn over the tongue
+    screen's picture and shelf when those are built."""
+    arrow = 124
+    half = (2 * arrow + 700) / 2
+    return [
+        dict(name="tongue_cleaner_view_girl_character.png", x=512, y=384),
+        dict(name="shelf.png", x=531, y=129),
+        dict(name="MENU.png", x=112, y=584),
+        dict(name="PRE.png", x=530 - half + arrow / 2, y=130, opacity=100),
+        dict(name="NEXT.png", x=530 + half - arrow / 2, y=130),
+        dict(name=hint, x=139, y=317, sx=1.1),
+    ], [(139, 317), (112, 584)]
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--res", default=str(ART.parent / "Resources"))
@@ -132,7 +149,8 @@ def main():
     res, out = Path(args.res), Path(args.out)
     out.mkdir(parents=True, exist_ok=True)
     for name, (sprites, marks) in (("splash", splash()), ("home", home()), ("home_frame2", home_frame2()),
-                                   ("home_start", home(0.6)), ("select", select(1)), ("select_wave", select(2))):
+                                   ("home_start", home(0.6)), ("select", select(1)), ("select_wave", select(2)),
+                                   ("treatment", treatment()), ("treatment_braces", treatment("SET_BRACES.png"))):
         target = out / f"{name}.png"
         compose(res, target, sprites, marks if args.marks else ())
         print(target)
