@@ -129,15 +129,6 @@ def fit_size(lines, max_width: float, max_size: float, outline_frac: float = 0.1
 # ---- small shapes ---------------------------------------------------------------------
 
 
-def star_points(cx, cy, r_out, r_in, n=5, rot=-90.0):
-    out = []
-    for i in range(2 * n):
-        r = r_out if i % 2 == 0 else r_in
-        a = math.radians(rot + i * 180.0 / n)
-        out.append((cx + r * math.cos(a), cy + r * math.sin(a)))
-    return out
-
-
 def sparkle(cx, cy, r, color=style.WHITE, opacity=1.0, outline=True) -> str:
     """A four-pointed twinkle."""
     p = []
@@ -147,26 +138,6 @@ def sparkle(cx, cy, r, color=style.WHITE, opacity=1.0, outline=True) -> str:
         p.append((cx + rr * math.cos(a), cy + rr * math.sin(a)))
     o = style.outline(max(1.5, r * 0.12)) if outline else 'stroke="none"'
     return f'<polygon points="{pts(p)}" fill="{color}" {o} opacity="{opacity}"/>'
-
-
-def star(cx, cy, r, color=style.LEMON, gid=None, sw=4, rot=-90.0) -> str:
-    fill = f"url(#{gid})" if gid else color
-    return (f'<polygon points="{pts(star_points(cx, cy, r, r * 0.5, 5, rot))}" '
-            f'fill="{fill}" {style.outline(sw)}/>')
-
-
-def rounded_star_path(cx, cy, r_out, r_in, n=5, rot=-90.0) -> str:
-    """A five-pointed star with soft tips (quadratic corners)."""
-    p = star_points(cx, cy, r_out, r_in, n, rot)
-    d = []
-    m = len(p)
-    for i in range(m):
-        a, b, c = p[i - 1], p[i], p[(i + 1) % m]
-        t = 0.18
-        s = (b[0] + (a[0] - b[0]) * t, b[1] + (a[1] - b[1]) * t)
-        e = (b[0] + (c[0] - b[0]) * t, b[1] + (c[1] - b[1]) * t)
-        d.append(("M" if i == 0 else "L") + f"{f(s[0])},{f(s[1])} Q{f(b[0])},{f(b[1])} {f(e[0])},{f(e[1])}")
-    return " ".join(d) + " Z"
 
 
 def cloud(cx, cy, w, h, gid="cloudg", sw=style.STROKE, fill=None) -> str:

@@ -1,6 +1,8 @@
 """Home screen pictures: the sky background, the title lettering, the three germ
 characters (two frames each) and the pipe at the left edge."""
 
+import math
+
 from build import Picture
 
 import screens_kit as kit
@@ -27,13 +29,6 @@ def germs():
                        134, 136, 67, 78, 46, 44, style.CORAL, 1, "red")
     yield germ_picture("red_jerm2.png", "home screen: red germ, frame 2 (winks, arms up)",
                        134, 136, 67, 78, 46, 44, style.CORAL, 2, "red")
-
-
-def pictures():
-    yield from germs()
-    yield title()
-    yield background()
-    yield pipe()
 
 
 TITLE_W, TITLE_H = 520, 260
@@ -63,7 +58,6 @@ def flower(x, y, r, petal):
     out = ""
     for i in range(5):
         a = i * 72 - 90
-        import math
         px, py = x + r * 0.9 * math.cos(math.radians(a)), y + r * 0.9 * math.sin(math.radians(a))
         out += f'<circle cx="{kit.f(px)}" cy="{kit.f(py)}" r="{kit.f(r * 0.62)}" fill="{petal}" {style.outline(2.5)}/>'
     out += f'<circle cx="{kit.f(x)}" cy="{kit.f(y)}" r="{kit.f(r * 0.55)}" fill="{style.SUN}" {style.outline(2.5)}/>'
@@ -117,7 +111,6 @@ def background():
             + kit.vgrad("pond", style.WATER, style.SKY_DEEP))
     b = f'<rect width="{W}" height="{H}" fill="url(#sky)"/>'
     # sun with soft rays in the top right corner
-    import math
     sx, sy = 948, 78
     rays = ""
     for i in range(12):
@@ -187,7 +180,6 @@ def pipe():
             f'<stop offset="0" stop-color="{kit.dark(style.SKY_DEEP, 0.2)}"/><stop offset="0.35" stop-color="{kit.light(style.SKY_DEEP, 0.5)}"/>'
             f'<stop offset="1" stop-color="{kit.dark(style.SKY_DEEP, 0.25)}"/></linearGradient>')
     # the pipe's centre line: straight out of the wall, then bending down to the spout
-    import math
     ang = math.radians(32)      # the shower leaves a little below horizontal
     ex, ey = mx - math.cos(ang) * 22, my - math.sin(ang) * 22
     # the bend's control point sits on the straight run and on the spout's axis, so the
@@ -219,3 +211,10 @@ def pipe():
           f'<ellipse cx="{tx}" cy="{cy - r - 26}" rx="9" ry="3" fill="#ffffff" opacity="0.6"/>')
     return Picture("pipe.png", PIPE_W, PIPE_H, "home screen: water pipe at the left edge, the shower pours from its spout",
                    style.svg(PIPE_W, PIPE_H, b, defs, "home pipe"))
+
+
+def pictures():
+    yield from germs()
+    yield title()
+    yield background()
+    yield pipe()

@@ -2,6 +2,8 @@
 frames each. A character picture is its tap area, so the canvas hugs the whole figure
 (hair, shoes and the waving hand included)."""
 
+import math
+
 from build import Picture
 
 import screens_kit as kit
@@ -15,23 +17,13 @@ def kid_picture(name, role, who, frame):
     return Picture(name, KID_W, KID_H, role, style.svg(KID_W, KID_H, body, defs, role))
 
 
-def pictures():
-    # the boy rests on frame 1 and waves on frame 2
-    yield kid_picture("CHARACTER1ANI1.png", "patient selection: the boy, standing", "boy", 1)
-    yield kid_picture("CHARACTER1ANI2.png", "patient selection: the boy, waving", "boy", 2)
-    # the girl's animation starts and rests on frame 2, so frame 2 is her calm pose and
-    # frame 1 her quick wave
-    yield kid_picture("CHARACTER2ANI1.png", "patient selection: the girl, waving", "girl", 2)
-    yield kid_picture("CHARACTER2ANI2.png", "patient selection: the girl, standing", "girl", 1)
-
-
 W, H = 1024, 768
 FLOOR_Y = 560            # where the wall meets the floor (picture pixels, y down)
 BOY_FEET = (250, 630)    # the patients stand here once they have slid in
 GIRL_FEET = (750, 630)
 
 
-def bench(x0, x1, color, gid):
+def bench(x0, x1, gid):
     """A row of waiting-room seats on a rail."""
     seat_y, back_top = 488, 404
     n = 3
@@ -114,7 +106,6 @@ def poster(x0, y0, w, h):
 def clock(cx, cy, r):
     out = (f'<circle cx="{cx}" cy="{cy}" r="{r}" fill="{style.LILAC}" {style.outline(5)}/>'
            f'<circle cx="{cx}" cy="{cy}" r="{r - 11}" fill="#ffffff" {style.outline(4)}/>')
-    import math
     for i in range(12):
         a = math.radians(i * 30)
         rr = r - 20
@@ -129,7 +120,6 @@ def plant(cx, base, h):
     out = ""
     for a, l, col in ((-34, 0.95, style.GRASS), (30, 0.9, style.GRASS), (-10, 1.05, style.LEAF), (12, 0.8, style.LEAF),
                       (-58, 0.7, style.LEAF), (56, 0.68, style.LEAF)):
-        import math
         ang = math.radians(a - 90)
         tx, ty = cx + math.cos(ang) * h * l, base - 40 + math.sin(ang) * h * l
         nx, ny = -math.sin(ang) * 16, math.cos(ang) * 16
@@ -181,8 +171,8 @@ def waiting_room():
     defs += pd
     b += pb
     b += clock(512, 160, 56)
-    b += bench(28, 432, "lilac", "seatl")
-    b += bench(592, 996, "mint", "seatr")
+    b += bench(28, 432, "seatl")
+    b += bench(592, 996, "seatr")
     b += aquarium(512, 352)
     # a soft shadow and a "stand here" mat under each patient
     for (fx, fy), col in ((BOY_FEET, style.SKY), (GIRL_FEET, style.BUBBLEGUM)):
@@ -195,13 +185,14 @@ def waiting_room():
                    style.svg(W, H, b, defs, "waiting room"))
 
 
-def _all():
+
+def pictures():
     yield waiting_room()
+    # the boy rests on frame 1 and waves on frame 2
+    yield kid_picture("CHARACTER1ANI1.png", "patient selection: the boy, standing", "boy", 1)
+    yield kid_picture("CHARACTER1ANI2.png", "patient selection: the boy, waving", "boy", 2)
+    # the girl's animation starts and rests on frame 2, so frame 2 is her calm pose and
+    # frame 1 her quick wave
+    yield kid_picture("CHARACTER2ANI1.png", "patient selection: the girl, waving", "girl", 2)
+    yield kid_picture("CHARACTER2ANI2.png", "patient selection: the girl, standing", "girl", 1)
 
-
-_kids = pictures
-
-
-def pictures():  # noqa: F811 - the kids first, then the room
-    yield from _kids()
-    yield from _all()

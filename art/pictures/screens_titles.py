@@ -5,8 +5,6 @@ picture of the task in a round badge on top. A sign rests at design x 139 and pu
 1.1x, so it is at most 250 px wide (275 px at the pulse: still inside the window).
 """
 
-import math
-
 from build import Picture
 
 import screens_kit as kit
