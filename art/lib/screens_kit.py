@@ -419,8 +419,11 @@ def germ(uid, cx, cy, rx, ry, color, frame=1, kind="purple", sw=style.STROKE_SMA
         for side in (-1, 1):
             bx = cx + side * rx * 0.42
             by = cy - ry * 0.8
-            p = [(bx - rx * 0.22, by + ry * 0.1), (bx + side * rx * 0.2, by - ry * 0.55), (bx + rx * 0.22, by + ry * 0.06)]
-            out += f'<path d="M{f(p[0][0])},{f(p[0][1])} Q{f(p[1][0] - side * rx * 0.1)},{f(p[1][1] + ry * 0.15)} {f(p[1][0])},{f(p[1][1])} Q{f(p[1][0] - side * rx * 0.02)},{f(p[1][1] + ry * 0.25)} {f(p[2][0])},{f(p[2][1])} Z" fill="{style.LEMON}" {style.outline(sw)}/>'
+            tip = (bx + side * rx * 0.14, by - ry * 0.5)
+            d = (f"M{f(bx - rx * 0.2)},{f(by + ry * 0.12)} Q{f(bx - rx * 0.14 + side * rx * 0.06)},{f(by - ry * 0.2)} "
+                 f"{f(tip[0])},{f(tip[1])} Q{f(bx + rx * 0.14 + side * rx * 0.06)},{f(by - ry * 0.2)} "
+                 f"{f(bx + rx * 0.2)},{f(by + ry * 0.12)} Z")
+            out += f'<path d="{d}" fill="{style.LEMON}" {style.outline(sw)}/>'
     bumps = {"purple": 10, "green": 12, "red": 8}[kind]
     depth = {"purple": 0.06, "green": 0.085, "red": 0.05}[kind]
     out += f'<path d="{blob(cx, cy, rx, ry, bumps, depth, math.pi / 2)}" fill="url(#{gid})" {style.outline(sw + 1)}/>'
