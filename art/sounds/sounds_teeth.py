@@ -1,0 +1,213 @@
+"""Tool sounds of the teeth screen: the drill, the toothbrush, the hand shower, the
+germ-cleaner machine and its squash, the dot remover, the water suction and the braces.
+
+The tools' sounds loop while the tool works (the screen pauses and resumes them at every
+contact), so each loop is built to be seamless (sounds_kit.Recipe.seamless) and keeps a
+steady level from its first sample to its last. Everything stays gentle: no harsh
+highs, nothing a child would find scary at a dentist's."""
+
+import random
+
+from build import Sound
+from sounds_kit import Recipe, RATE, loop_samples, note_hz, on_grid
+
+
+def strokes(r, n, count, seed, bright, dark, rise=0.35, fall=0.55):
+    """A scrubbing track of `count` back-and-forth strokes filling `n` samples: bursts of
+    band-passed noise, alternately brighter and darker, each fading in and out."""
+    rnd = random.Random(seed)
+    length = n // count
+    events = []
+    for i in range(count):
+        centre = bright if i % 2 == 0 else dark
+        centre *= rnd.uniform(0.9, 1.1)
+        s = r.noise(length, "white", 0.5 + i * 0.37,
+                    fx=("bandpass", f"{centre:.0f}", "0.9q",
+                        "fade", "h", f"{int(length * rise)}s", f"{length}s",
+                        f"{int(length * fall)}s"), stem="stroke")
+        events.append((i * length, s, length))
+    return r.sequence(n, events, stem="strokes")
+
+
+def blips(r, n, per_second, seed, low, high, ms=(35, 60), rise=25, up=True, start=3.0):
+    """A track of little bubble chirps at random moments: sines sliding between `low`
+    and `high` Hz, each with its own short decay."""
+    rnd = random.Random(seed)
+    events, t = [], int(rnd.uniform(0.02, 0.2) * RATE)
+    while True:
+        length = int(rnd.uniform(*ms) / 1000 * RATE)
+        if t + length >= n:
+            break
+        a = rnd.uniform(low, (low + high) / 2)
+        b = a * rnd.uniform(1.5, 2.4)
+        sweep = f"{a:.0f}/{b:.0f}" if up else f"{b:.0f}/{a:.0f}"
+        blip = r.synth(length, "sine", sweep, *r.envelope(length, rise=rise, depth_db=50),
+                       fx=("fade", "t", "0", f"{length}s", "40s"), stem="blip")
+        events.append((t, blip, length))
+        t += length + int(rnd.expovariate(per_second) * RATE) + 200
+    return r.sequence(n, events, stem="blips")
+
+
+def drill():
+    n = loop_samples(2.1)
+    r = Recipe()
+    whine = r.mix([
+        (r.synth(n, "sine", on_grid(1150, n), stem="w1"), 0),
+        (r.synth(n, "sine", on_grid(1154, n), stem="w2"), -2),   # a slow shimmer
+        (r.synth(n, "sine", on_grid(2300, n), stem="w3"), -17),
+        (r.synth(n, "sine", on_grid(575, n), stem="w4"), -9),
+    ], stem="whine")
+    motor = r.seamless(r.synth(n, "sawtooth", on_grid(115, n), stem="saw"), n,
+                       "lowpass", "700", "lowpass", "700", stem="motor")
+    grind = r.seamless(r.noise(n, "pink", 1.0), n, "bandpass", "3200", "1.2q",
+                       "tremolo", f"{on_grid(24, n):.6g}", "45", stem="grind")
+    mix = r.mix([(whine, 0), (motor, -8), (grind, -14)], stem="drill")
+    loop = r.seamless(mix, n, "tremolo", f"{on_grid(0.95, n):.6g}", "12",
+                      "lowpass", "6000", stem="final")
+    r.encode(r.level(loop), "m4a", loop_samples=n)
+    return Sound("cavity soumd for teeth.m4a", "teeth screen: dentist drill, a gentle "
+                 "whirring whine (loop)", r.commands)
+
+
+def brush():
+    n = loop_samples(2.1)
+    r = Recipe()
+    scrub = strokes(r, n, 8, seed=11, bright=4200, dark=2600)
+    bed = r.seamless(r.noise(n, "pink", 4.0), n, "bandpass", "3000", "0.7q", stem="bed")
+    mix = r.mix([(scrub, 0), (bed, -15)], stem="brush")
+    # The seam goes mid-stroke, where the sound is full, not between two strokes.
+    loop = r.seamless(mix, n, "highpass", "250", "lowpass", "9000", shift=n // 16,
+                      stem="final")
+    r.encode(r.level(loop), "m4a", loop_samples=n)
+    return Sound("Green_Brush.m4a", "teeth screen: toothbrush scrubbing, back and forth "
+                 "(loop)", r.commands)
+
+
+def shower():
+    n = loop_samples(3.1)
+    r = Recipe()
+    spray = r.seamless(r.noise(n, "white", 6.0), n, "highpass", "500", "lowpass", "7500",
+                       "equalizer", "3000", "1q", "3", stem="spray")
+    body = r.seamless(r.noise(n, "pink", 10.0), n, "highpass", "150", "lowpass", "2500",
+                      stem="body")
+    drops = blips(r, n, 11, seed=5, low=1400, high=3200, ms=(15, 30), rise=5, up=True)
+    mix = r.mix([(spray, 0), (body, -5), (drops, -15)], stem="shower")
+    loop = r.seamless(mix, n, "reverb", "25", "50", "40", "lowpass", "9000", stem="final")
+    r.encode(r.level(loop), "m4a", loop_samples=n)
+    return Sound("Water_Shower.m4a", "teeth screen: hand shower, running water (loop)",
+                 r.commands)
+
+
+def germ_machine():
+    # A cute little machine that hums a tune while it cleans: a buzzy voice stepping
+    # between notes (each step a whole number of its own cycles, so the wave runs on
+    # unbroken), shaped by two vowel-like resonances and a motor flutter.
+    n = loop_samples(2.1)
+    steps = ["G3", "C4", "G3", "E4", "G3", "C4", "D4", "C4"]
+    seg = n // len(steps)
+    r = Recipe()
+    parts = [r.synth(seg, "sawtooth", on_grid(note_hz(s), seg), stem="voice") for s in steps]
+    voice = r.seamless(r.concat(parts, stem="tune"), n, "lowpass", "2800",
+                       "equalizer", "750", "1.5q", "8", "equalizer", "1300", "2q", "5",
+                       "tremolo", f"{on_grid(11, n):.6g}", "35", stem="voice")
+    hum = r.synth(n, "sine", on_grid(98, n), stem="hum")
+    mix = r.mix([(voice, 0), (hum, -10)], stem="machine")
+    loop = r.seamless(mix, n, "highpass", "80", "lowpass", "5000", stem="final")
+    r.encode(r.level(loop), "mp3", loop_samples=n)
+    return Sound("geams cleaner machine voice.mp3", "teeth screen: germ cleaner, a cute "
+                 "humming machine voice (loop)", r.commands)
+
+
+def germ_squash():
+    # "Splat-pip": a squelchy falling boing, then a little rising pop and a twinkle.
+    r = Recipe()
+    a = 7168
+    squish = r.synth(a, "sine", "520/110", *r.envelope(a, rise=3, depth_db=35),
+                     fx=("tremolo", "38", "60"), stem="squish")
+    splat = r.noise(3072, "pink", 2.0, fx=("lowpass", "1800", "fade", "l", "0", "3072s",
+                                           "3000s"), stem="splat")
+    b = 3072
+    pop = r.synth(b, "sine", "350/1400", *r.envelope(b, rise=40, depth_db=30),
+                  fx=("fade", "t", "0", f"{b}s", "300s", "pad", "7400s"), stem="pop")
+    c = 8192
+    twinkle = r.synth(c, "sine", note_hz("E7"), *r.envelope(c, rise=1, depth_db=70),
+                      fx=("pad", "10400s"), stem="twinkle")
+    total = 10400 + c
+    mix = r.mix([(squish, 0), (splat, -6), (pop, -3), (twinkle, -16)],
+                "lowpass", "7000", "fade", "t", "0", f"{total}s", "600s")
+    r.encode(r.level(mix, mode="short"), "mp3", seconds=(0.2, 0.8))
+    return Sound("GERMS_KILLING_FOR_DENT.mp3", "teeth and tongue screens: a germ is "
+                 "squashed, a funny splat and pop", r.commands)
+
+
+def dot_remover():
+    n = loop_samples(2.1)
+    r = Recipe()
+    buzz = r.seamless(r.synth(n, "square", on_grid(233, n), stem="sq"), n,
+                      "lowpass", "1800", "lowpass", "2400", "highpass", "120",
+                      "tremolo", f"{on_grid(28, n):.6g}", "25", stem="buzz")
+    tone = r.synth(n, "sine", on_grid(466, n), stem="oct")
+    whine = r.synth(n, "sine", on_grid(1864, n), stem="whine")
+    hiss = r.seamless(r.noise(n, "white", 8.0), n, "bandpass", "5000", "1q", stem="hiss")
+    mix = r.mix([(buzz, 0), (tone, -9), (whine, -24), (hiss, -26)], stem="dots")
+    loop = r.seamless(mix, n, "lowpass", "6000", stem="final")
+    r.encode(r.level(loop), "mp3", loop_samples=n)
+    return Sound("REMOVE_DOTS.mp3", "teeth screen: black and red dot remover, an electric "
+                 "buzz (loop)", r.commands)
+
+
+def water_remover():
+    n = loop_samples(2.5)
+    r = Recipe()
+    air = r.seamless(r.noise(n, "white", 12.0), n, "highpass", "1200", "lowpass", "6500",
+                     "equalizer", "2500", "0.7q", "4", stem="air")
+    tube = r.seamless(r.noise(n, "brown", 3.0), n, "lowpass", "400", "highpass", "60",
+                      stem="tube")
+    gurgle = blips(r, n, 9, seed=21, low=230, high=520, ms=(35, 70), rise=30, up=True)
+    mix = r.mix([(air, -2), (tube, -6), (gurgle, -3)], stem="suction")
+    loop = r.seamless(mix, n, "tremolo", f"{on_grid(3.2, n):.6g}", "30",
+                      "reverb", "15", "50", "30", "lowpass", "8000", stem="final")
+    r.encode(r.level(loop), "mp3", loop_samples=n)
+    return Sound("WATER_REMOVER.mp3", "teeth screen: water suction, a slurping hiss with "
+                 "gurgles (loop)", r.commands)
+
+
+def bell(r, note, length, pad):
+    """A glockenspiel-like note: the bar's inharmonic partials, decaying."""
+    f = note_hz(note)
+    parts = [(r.synth(length, "sine", f * k, *r.envelope(length, rise=0.5, depth_db=d),
+                      stem="partial"), g)
+             for k, g, d in ((1.0, 0, 60), (2.76, -11, 90), (5.4, -20, 120))]
+    return r.mix(parts, "pad", f"{pad}s", stem="bell")
+
+
+def braces():
+    r = Recipe()
+    click = r.noise(600, "white", 4.0, fx=("highpass", "1800", "fade", "l", "0", "600s",
+                                           "590s"), stem="click")
+    m = 4096
+    clink = r.mix([(r.synth(m, "sine", f, *r.envelope(m, rise=0.5, depth_db=d), stem="clink"),
+                    g) for f, g, d in ((2100, 0, 70), (5800, -9, 100), (11340, -20, 120))],
+                  "pad", "300s", stem="clink")
+    length = 40960
+    start, step = 3500, 3000
+    chime = [(bell(r, note, length, start + i * step), -2 - i)
+             for i, note in enumerate(["C6", "E6", "G6", "C7"])]
+    total = start + 3 * step + length
+    mix = r.mix([(click, -4), (clink, -6)] + chime, "reverb", "30", "50", "60",
+                "trim", "0", f"{total}s", "fade", "t", "0", f"{total}s", "6000s",
+                "lowpass", "12000")
+    r.encode(r.level(mix, mode="short"), "mp3", seconds=(0.5, 1.5))
+    return Sound("braces.mp3", "teeth screen: braces snap onto the teeth, a click and a "
+                 "sparkling chime", r.commands)
+
+
+def sounds():
+    yield drill()
+    yield brush()
+    yield shower()
+    yield germ_machine()
+    yield germ_squash()
+    yield dot_remover()
+    yield water_remover()
+    yield braces()
