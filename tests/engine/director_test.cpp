@@ -1,0 +1,161 @@
+// Scene changes, leaks across them, the frame loop's clock, transitions, and
+// work posted from other threads.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "actions/action.h"
+#include "director/director.h"
+#include "director/transition.h"
+#include "scene/sprite.h"
+#include "support/engine_fixture.h"
+
+using namespace sprout;
+using sprout::testing::EngineTest;
+
+namespace {
+
+class DirectorTest : public EngineTest {};
+
+// A scene full of nodes with actions and callbacks, like a screen.
+struct Busy : Layer {
+    static Busy* make(int children) {
+        auto* b = new Busy;
+        b->init();
+        b->autorelease();
+        for (int i = 0; i < children; ++i) {
+            Sprite* s = Sprite::create();
+            s->runAction(RepeatForever::create(RotateBy::create(1.f, 90.f)));
+            b->addChild(s, i % 3);
+        }
+        b->schedule(&Busy::tick, 0.1f);
+        b->scheduleOnce(&Busy::later, 5.f);
+        return b;
+    }
+    void tick(float) { ++ticks; }
+    void later(float) { ++lateRuns; }
+    int ticks = 0;
+    int lateRuns = 0;
+};
+
+TEST_F(DirectorTest, ReplacedSceneExitsStopsEverythingAndIsFreed) {
+    const long nodesBefore = Node::liveNodes();
+    const std::size_t timersBefore = Director::instance().getScheduler().count();
+    const std::size_t actionsBefore = Director::instance().getActionManager().count();
+    for (int round = 0; round < 5; ++round) {
+        Scene* s = Scene::create();
+        s->addChild(Busy::make(50));
+        Director::instance().replaceScene(s);
+        step(10);
+        EXPECT_EQ(Director::instance().getRunningScene(), s);
+    }
+    Director::instance().replaceScene(Scene::create());
+    step(2);
+    // One empty scene runs, as before the rounds (the fixture's was replaced).
+    EXPECT_EQ(Node::liveNodes(), nodesBefore);
+    EXPECT_EQ(Director::instance().getScheduler().count(), timersBefore);
+    EXPECT_EQ(Director::instance().getActionManager().count(), actionsBefore);
+}
+
+TEST_F(DirectorTest, ReplaceTakesEffectAfterTheCurrentFrameWork) {
+    Scene* first = scene();
+    Scene* next = Scene::create();
+    Director::instance().replaceScene(next);
+    EXPECT_EQ(Director::instance().getRunningScene(), first);
+    step();
+    EXPECT_EQ(Director::instance().getRunningScene(), next);
+    EXPECT_TRUE(next->isRunning());
+}
+
+TEST_F(DirectorTest, ReplaceWithNoSceneKeepsTheRunningOne) {
+    Director::instance().replaceScene(nullptr);
+    step();
+    EXPECT_EQ(Director::instance().getRunningScene(), scene());
+}
+
+TEST_F(DirectorTest, FirstFrameAfterARestartDoesNotGetTheTimeSpentStopped) {
+    Node* n = Node::create();
+    scene()->addChild(n);
+    n->runAction(MoveTo::create(10.f, Vec2(100, 0)));
+    Director& d = Director::instance();
+    d.mainLoop(100.0);  // first measured frame: dt 0
+    d.mainLoop(100.1);
+    EXPECT_NEAR(n->getPositionX(), 1.f, 1e-3);
+    d.stopAnimation();
+    d.mainLoop(150.0);  // stopped: nothing happens
+    EXPECT_NEAR(n->getPositionX(), 1.f, 1e-3);
+    d.startAnimation();
+    d.mainLoop(500.0);  // restarted after a long pause: dt 0
+    EXPECT_NEAR(n->getPositionX(), 1.f, 1e-3);
+    d.mainLoop(500.1);
+    EXPECT_NEAR(n->getPositionX(), 2.f, 1e-3);
+    // A stall (a debugger, a swapped-out process) advances at most a quarter second.
+    d.mainLoop(510.0);
+    EXPECT_NEAR(n->getPositionX(), 4.5f, 1e-3);
+}
+
+TEST_F(DirectorTest, FadeKeepsBothScenesAliveThenFreesTheOldOne) {
+    Scene* old = scene();
+    old->retain();
+    Scene* next = Scene::create();
+    Busy* busy = Busy::make(3);
+    next->addChild(busy);
+    Director::instance().replaceScene(TransitionFade::create(1.0f, next));
+    step();
+    ASSERT_TRUE(Director::instance().isInTransition());
+    EXPECT_TRUE(old->isRunning());
+    EXPECT_TRUE(next->isRunning());
+    step(59);
+    // The in scene animates while the fade runs.
+    EXPECT_GT(busy->ticks, 0);
+    step(1);
+    EXPECT_EQ(Director::instance().getRunningScene(), next);
+    EXPECT_FALSE(old->isRunning());
+    EXPECT_EQ(old->referenceCount(), 1u) << "only this test holds the old scene";
+    old->release();
+}
+
+TEST_F(DirectorTest, ProgressRevealGrowsFromTheCentre) {
+    const Size win(1024, 768);
+    EXPECT_TRUE(TransitionProgressInOut::revealRect(win, 0.f).isEmpty());
+    const Rect half = TransitionProgressInOut::revealRect(win, 0.5f);
+    EXPECT_FLOAT_EQ(half.midX(), 512.f);
+    EXPECT_FLOAT_EQ(half.midY(), 384.f);
+    EXPECT_FLOAT_EQ(half.size.width, 512.f);
+    EXPECT_EQ(TransitionProgressInOut::revealRect(win, 1.f), Rect(0, 0, 1024, 768));
+}
+
+TEST_F(DirectorTest, WorkPostedFromAnotherThreadRunsOnTheNextFrame) {
+    int ran = 0;
+    std::thread::id where;
+    std::thread t([&] {
+        for (int i = 0; i < 100; ++i)
+            Director::instance().runOnRenderThread([&] {
+                ++ran;
+                where = std::this_thread::get_id();
+            });
+    });
+    t.join();
+    EXPECT_EQ(ran, 0);
+    step();
+    EXPECT_EQ(ran, 100);
+    EXPECT_EQ(where, std::this_thread::get_id());
+}
+
+TEST_F(DirectorTest, ViewPointsMapOntoTheDesignSpace) {
+    Director& d = Director::instance();
+    d.setFrameSize(2048, 1536);
+    Vec2 p = d.convertToGL(Vec2(2048, 0));
+    EXPECT_FLOAT_EQ(p.x, 1024.f);
+    EXPECT_FLOAT_EQ(p.y, 768.f);
+    d.setFrameSize(800, 480);  // a different shape: x and y stretch independently
+    p = d.convertToGL(Vec2(400, 480));
+    EXPECT_FLOAT_EQ(p.x, 512.f);
+    EXPECT_FLOAT_EQ(p.y, 0.f);
+    const Vec2 back = d.convertToUI(Vec2(512, 384));
+    EXPECT_FLOAT_EQ(back.x, 400.f);
+    EXPECT_FLOAT_EQ(back.y, 240.f);
+    EXPECT_EQ(d.getWinSize(), Size(1024, 768));
+}
+
+}  // namespace

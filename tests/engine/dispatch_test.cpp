@@ -1,0 +1,215 @@
+// Touch and back-key dispatch: menus first, layers get the rest as a set, a
+// gesture stays with its scene, handlers may replace the scene or remove nodes.
+#include <gtest/gtest.h>
+
+#include "director/director.h"
+#include "director/transition.h"
+#include "scene/menu.h"
+#include "support/engine_fixture.h"
+
+using namespace sprout;
+using sprout::testing::EngineTest;
+
+namespace {
+
+class Recorder : public Layer {
+public:
+    static Recorder* make() {
+        auto* r = new Recorder;
+        r->init();
+        r->autorelease();
+        r->setTouchEnabled(true);
+        r->setKeypadEnabled(true);
+        return r;
+    }
+    void onTouchesBegan(const TouchSet& t) override { log("began", t); if (onBegan) onBegan(); }
+    void onTouchesMoved(const TouchSet& t) override { log("moved", t); }
+    void onTouchesEnded(const TouchSet& t) override { log("ended", t); }
+    void onTouchesCancelled(const TouchSet& t) override { log("cancelled", t); }
+    void onBackKey() override { events.push_back("back"); if (onBack) onBack(); }
+    void log(const char* what, const TouchSet& t) {
+        std::string e = what;
+        for (Touch* touch : t) e += " " + std::to_string(touch->getId());
+        events.push_back(e);
+        if (!t.empty()) last = t.front()->getLocation();
+    }
+    std::vector<std::string> events;
+    Vec2 last;
+    std::function<void()> onBegan, onBack;
+};
+
+class Dispatch : public EngineTest {
+protected:
+    void SetUp() override {
+        writePicture("button.png", 100, 50);
+        layer = Recorder::make();
+        scene()->addChild(layer);
+        item = MenuItemSprite::create("button.png", "button.png", [this](MenuItem*) { ++activations; });
+        menu = Menu::create({item});
+        menu->setPosition(Vec2(200, 200));  // the item is centred there: 150..250 x 175..225
+        scene()->addChild(menu, 10);
+        step();
+    }
+    Recorder* layer = nullptr;
+    MenuItemSprite* item = nullptr;
+    Menu* menu = nullptr;
+    int activations = 0;
+};
+
+TEST_F(Dispatch, TouchOnAMenuItemNeverReachesTheLayer) {
+    rt.touchDown(Vec2(200, 200));
+    step();
+    EXPECT_TRUE(item->isSelected());
+    rt.touchMove(Vec2(210, 205));
+    step();
+    rt.touchUp(Vec2(210, 205));
+    step();
+    EXPECT_EQ(activations, 1);
+    EXPECT_TRUE(layer->events.empty());
+    EXPECT_FALSE(item->isSelected());
+}
+
+TEST_F(Dispatch, MenuActivatesOnlyWhenTheTouchEndsOnTheItem) {
+    struct Case {
+        const char* what;
+        Vec2 end;
+        bool cancel;
+        int activations;
+    } cases[] = {
+        {"ends on it", Vec2(160, 180), false, 1},
+        {"slides off", Vec2(400, 400), false, 0},
+        {"cancelled", Vec2(200, 200), true, 0},
+    };
+    for (const auto& c : cases) {
+        activations = 0;
+        rt.touchDown(Vec2(200, 200));
+        step();
+        rt.touchMove(c.end);
+        step();
+        if (c.cancel) rt.touchCancel(c.end);
+        else rt.touchUp(c.end);
+        step();
+        EXPECT_EQ(activations, c.activations) << c.what;
+        EXPECT_FALSE(menu->isTracking()) << c.what;
+    }
+    EXPECT_TRUE(layer->events.empty());
+}
+
+TEST_F(Dispatch, HiddenDisabledOrShrunkItemsLetTheTouchThrough) {
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+    } cases[] = {
+        {"item disabled", [this] { item->setEnabled(false); }},
+        {"item hidden", [this] { item->setVisible(false); }},
+        {"menu disabled", [this] { menu->setEnabled(false); }},
+        {"menu hidden", [this] { menu->setVisible(false); }},
+        {"item scaled to 0", [this] { item->setScale(0.f); }},
+    };
+    for (const auto& c : cases) {
+        item->setEnabled(true);
+        item->setVisible(true);
+        item->setScale(1.f);
+        menu->setEnabled(true);
+        menu->setVisible(true);
+        c.make();
+        layer->events.clear();
+        rt.tap(Vec2(200, 200));
+        EXPECT_EQ(layer->events, (std::vector<std::string>{"began 0", "ended 0"})) << c.what;
+    }
+    EXPECT_EQ(activations, 0);
+}
+
+TEST_F(Dispatch, LayersGetTheirPointsInDesignSpaceAsOneSet) {
+    // Two fingers in one platform event arrive as one set.
+    TouchPoint pts[2] = {{1, 10.f, 758.f}, {2, 500.f, 384.f}};
+    Director::instance().getTouchDispatcher().post(TouchPhase::Began, pts, 2);
+    step();
+    ASSERT_EQ(layer->events.size(), 1u);
+    EXPECT_EQ(layer->events[0], "began 1 2");
+    EXPECT_NEAR(layer->last.x, 10.f, 1e-3);
+    EXPECT_NEAR(layer->last.y, 10.f, 1e-3);  // surface y runs down
+}
+
+TEST_F(Dispatch, TopmostMenuIsServedFirst) {
+    int under = 0;
+    auto* other = MenuItemSprite::create("button.png", "button.png", [&](MenuItem*) { ++under; });
+    Menu* low = Menu::create({other});
+    low->setPosition(Vec2(200, 200));
+    scene()->addChild(low, 5);  // below the fixture's menu at z 10
+    step();
+    rt.tap(Vec2(200, 200));
+    EXPECT_EQ(activations, 1);
+    EXPECT_EQ(under, 0);
+}
+
+TEST_F(Dispatch, ReplacingTheSceneInsideAHandlerFinishesOnTheOldScene) {
+    Scene* next = Scene::create();
+    Recorder* nextLayer = Recorder::make();
+    next->addChild(nextLayer);
+    bool stillRunningInHandler = false;
+    layer->onBegan = [&] {
+        Director::instance().replaceScene(next);
+        // The rest of the handler still runs on the old scene.
+        stillRunningInHandler = Director::instance().getRunningScene() == scene() && layer->isRunning();
+    };
+    Scene* old = scene();
+    old->retain();
+    rt.touchDown(Vec2(500, 500));
+    step();
+    EXPECT_TRUE(stillRunningInHandler);
+    EXPECT_EQ(Director::instance().getRunningScene(), next);
+    EXPECT_FALSE(old->isRunning());
+    old->release();
+    // The rest of that gesture belongs to the old scene: the new one sees none of it.
+    rt.touchMove(Vec2(510, 500));
+    rt.touchUp(Vec2(510, 500));
+    step();
+    EXPECT_TRUE(nextLayer->events.empty());
+    rt.tap(Vec2(100, 100));
+    EXPECT_EQ(nextLayer->events, (std::vector<std::string>{"began 0", "ended 0"}));
+}
+
+TEST_F(Dispatch, HandlerRemovingTheMenuAndLayerDoesNotCrash) {
+    layer->onBegan = [this] {
+        menu->removeFromParent();
+        layer->removeFromParent();
+    };
+    TouchPoint pts[2] = {{1, 200.f, 568.f}, {2, 600.f, 300.f}};  // the first on the menu item
+    Director::instance().getTouchDispatcher().post(TouchPhase::Began, pts, 2);
+    step();
+    Director::instance().getTouchDispatcher().post(TouchPhase::Ended, pts, 2);
+    step();
+    EXPECT_EQ(activations, 0);
+}
+
+TEST_F(Dispatch, BackKeyReachesKeypadLayersAndMayReplaceTheScene) {
+    Scene* next = Scene::create();
+    RefPtr<Recorder> keep(layer);  // the old scene and its layer go with the change
+    layer->onBack = [next] { Director::instance().replaceScene(next); };
+    rt.back();
+    step();
+    EXPECT_EQ(layer->events, (std::vector<std::string>{"back"}));
+    EXPECT_EQ(Director::instance().getRunningScene(), next);
+}
+
+TEST_F(Dispatch, NothingIsDispatchedDuringATransition) {
+    Scene* next = Scene::create();
+    Recorder* nextLayer = Recorder::make();
+    next->addChild(nextLayer);
+    RefPtr<Recorder> keep(layer);
+    Director::instance().replaceScene(TransitionFade::create(1.f, next));
+    step();
+    ASSERT_TRUE(Director::instance().isInTransition());
+    rt.tap(Vec2(500, 500));
+    rt.back();
+    step(10);
+    EXPECT_TRUE(layer->events.empty());
+    EXPECT_TRUE(nextLayer->events.empty());
+    step(60);
+    ASSERT_EQ(Director::instance().getRunningScene(), next);
+    rt.tap(Vec2(500, 500));
+    EXPECT_EQ(nextLayer->events, (std::vector<std::string>{"began 0", "ended 0"}));
+}
+
+}  // namespace
