@@ -1,0 +1,73 @@
+#pragma once
+// What every screen shares: the factory, the design factors, the touch point,
+// the press feedback, the sound toggle.
+
+#include <string>
+
+#include "actions/action.h"
+#include "director/director.h"
+#include "scene/layer.h"
+#include "scene/menu.h"
+#include "scene/sprite.h"
+
+namespace screen {
+
+// fx = width / 1024, fy = height / 768, s = (fx + fy) / 2. A design point (X, Y)
+// is placed at (fx * X, fy * Y).
+struct Factors {
+    float fx = 1.f;
+    float fy = 1.f;
+    float s() const { return (fx + fy) / 2.f; }
+    sprout::Vec2 at(float x, float y) const { return sprout::Vec2(fx * x, fy * y); }
+};
+Factors factorsFor(sprout::Size win);
+
+// Builds a screen layer: construct, run its creation step, hand it to the
+// release pool; a layer whose creation fails is destroyed and nothing is
+// returned.
+template <class T>
+T* createLayer() {
+    T* layer = new T();
+    if (!layer->init()) {
+        layer->release();
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+// A new scene holding one new screen layer of type T (none if creation failed).
+template <class T>
+sprout::Scene* sceneWith(const char* name) {
+    sprout::Scene* scene = sprout::Scene::create();
+    scene->setName(name);
+    if (T* layer = createLayer<T>()) scene->addChild(layer);
+    return scene;
+}
+
+// The first touch of a set in design space (origin bottom left).
+sprout::Vec2 touchPoint(const sprout::TouchSet& touches);
+
+// Factors for press feedback are applied in double precision to the float
+// scale and rounded back to float.
+inline float scaled(double factor, float s) { return static_cast<float>(factor * static_cast<double>(s)); }
+
+// Five 0.1 s scale steps: (k·s, s), (s, k·s), (k·s, s), (s, k·s), then s.
+sprout::Action* pressWobble(float s, double k = 1.2);
+// 0.1 s down to 0.8·s, 0.1 s back to s.
+sprout::Action* pressDip(float s);
+
+// The sound toggle item: "soundon.png" normal and selected, scaled fx, fy.
+sprout::MenuItemSprite* makeSoundButton(const Factors& f, sprout::MenuCallback callback);
+// Applies the global sound state to a screen being created: picture, music
+// paused or resumed, effects volume 5.0 or 0.0.
+void applySoundState(sprout::MenuItemSprite* soundButton);
+// The toggle itself: the button sound, the feedback on the button, then sound
+// off (picture "soundof.png", music paused, effects volume 0) or on (picture
+// "soundon.png", music resumed, effects volume 1).
+void toggleSound(sprout::MenuItemSprite* soundButton, sprout::Action* feedback);
+
+// Plays the one-shot button sound.
+void playButtonSound();
+
+}  // namespace screen
