@@ -41,12 +41,12 @@ def _drop():
 def _puff():
     # A soft round cloud with a feathered edge: mist and freshener puffs.
     defs = (radial("puff", [(0, "#ffffff", 0.9), (0.5, "#ffffff", 0.55),
-                            (0.85, "#ffffff", 0.12), (1, "#ffffff", 0)], 32, 32, 32) +
+                            (0.85, "#ffffff", 0.12), (1, "#ffffff", 0)], 32, 32, 31) +
             '<filter id="soft" x="-20%" y="-20%" width="140%" height="140%">'
             '<feGaussianBlur stdDeviation="3.5"/></filter>')
     lumps = "".join(f'<circle cx="{x}" cy="{y}" r="{r}" fill="#ffffff" opacity="0.5"/>'
                     for x, y, r in ((25, 28, 10), (39, 27, 11), (32, 38, 11)))
-    body = (f'<circle cx="32" cy="32" r="32" fill="url(#puff)"/>'
+    body = (f'<circle cx="32" cy="32" r="31" fill="url(#puff)"/>'
             f'<g filter="url(#soft)">{lumps}</g>')
     return style.svg(64, 64, body, defs, "puff particle")
 

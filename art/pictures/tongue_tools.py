@@ -85,7 +85,7 @@ def cavity_remover_resting():
 
 def cavity_remover_body():
     # picture centre = finger; the tip is the right end (BODY_TIP from the centre)
-    return style.svg(BODY_W, BODY_H, _handle(3, BODY_H / 2, BODY_W - 3, "grip"), _tool_defs(),
+    return style.svg(BODY_W, BODY_H, _handle(3, BODY_H / 2, BODY_W - 7, "grip"), _tool_defs(),
                      "tongue cavity remover body while dragged")
 
 

@@ -187,7 +187,7 @@ def scenes():
             s[f"tongue-{who}-{tool}"] = lambda b=b, t=tool: tongue_scene(b, t)
         s[f"finished-{who}"] = lambda b=b: finished_scene(b)
         s[f"finished-{who}-reward"] = lambda b=b: finished_scene(b, True, 4, 4, 2)
-        for k in (2, 3, 4):
+        for k in (1, 2, 3, 4):
             s[f"finished-{who}-{k}"] = lambda b=b, k=k: finished_scene(b, False, k, k, k)
     return s
 
