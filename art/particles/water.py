@@ -6,21 +6,21 @@ from tongue_plist import emitter
 
 
 def particles():
-    # Out of the pipe's mouth: drops leave to the right and fall in an arc down to the
-    # bottom of the window (about 1.2 s of fall from y 513), a steady trickle.
+    # Out of the pipe's mouth: drops leave down and to the right, along the spout, and
+    # fall to the bottom of the window (about 1.2 s from y 513), a steady stream.
     yield Particle("teeth_shower.plist", "home screen: water pouring from the pipe",
                    emitter("teeth_shower", "particle_drop.png",
                            maxParticles=220, duration=-1,
                            particleLifespan=1.25, particleLifespanVariance=0.2,
-                           angle=-12, angleVariance=10,
-                           speed=150, speedVariance=35,
+                           angle=-40, angleVariance=8,
+                           speed=180, speedVariance=40,
                            gravityy=-560,
                            startParticleSize=30, startParticleSizeVariance=8,
                            finishParticleSize=18, finishParticleSizeVariance=6,
                            sourcePositionVariancex=4, sourcePositionVariancey=10,
-                           start_color=(0.55, 0.83, 1.0, 0.95),
+                           start_color=(0.36, 0.7, 1.0, 0.95),
                            start_color_variance=(0.08, 0.06, 0.0, 0.05),
-                           finish_color=(0.8, 0.93, 1.0, 0.25)))
+                           finish_color=(0.6, 0.85, 1.0, 0.3)))
 
     # The hand shower's spray: a tight cone of drops shot up and to the left over the
     # teeth, slowed by gravity, fading within about half a second.
