@@ -22,6 +22,7 @@ from __future__ import annotations
 
 import hashlib
 import math
+import random
 from pathlib import Path
 
 RATE = 44100
@@ -215,9 +216,46 @@ class Recipe:
         check = ["python3", TOOL, "verify", "{out}", "--channels", self.channels,
                  "--max-peak", "-1.0", "--rev", tool_revision()]
         if loop_samples:
-            if loop_samples % LOOP_BLOCK:
-                raise ValueError("a loop must be a whole number of blocks")
+            if fmt == "m4a" and loop_samples % LOOP_BLOCK:
+                raise ValueError("an M4A loop must be a whole number of blocks")
             check += ["--loop", loop_samples]
         else:
             check += ["--min", _num(seconds[0]), "--max", _num(seconds[1])]
         self.run(*check)
+
+
+# ---- tracks shared by several sounds ---------------------------------------------------
+def strokes(r, n, count, seed, bright, dark, rise=0.35, fall=0.55):
+    """A scrubbing track of `count` back-and-forth strokes filling `n` samples: bursts of
+    band-passed noise, alternately brighter and darker, each fading in and out."""
+    rnd = random.Random(seed)
+    length = n // count
+    events = []
+    for i in range(count):
+        centre = bright if i % 2 == 0 else dark
+        centre *= rnd.uniform(0.9, 1.1)
+        s = r.noise(length, "white", 0.5 + i * 0.37,
+                    fx=("bandpass", f"{centre:.0f}", "0.9q",
+                        "fade", "h", f"{int(length * rise)}s", f"{length}s",
+                        f"{int(length * fall)}s"), stem="stroke")
+        events.append((i * length, s, length))
+    return r.sequence(n, events, stem="strokes")
+
+
+def blips(r, n, per_second, seed, low, high, ms=(35, 60), rise=25, up=True):
+    """A track of little bubble chirps at random moments: sines sliding between `low`
+    and `high` Hz, each with its own short decay."""
+    rnd = random.Random(seed)
+    events, t = [], int(rnd.uniform(0.02, 0.2) * RATE)
+    while True:
+        length = int(rnd.uniform(*ms) / 1000 * RATE)
+        if t + length >= n:
+            break
+        a = rnd.uniform(low, (low + high) / 2)
+        b = a * rnd.uniform(1.5, 2.4)
+        sweep = f"{a:.0f}/{b:.0f}" if up else f"{b:.0f}/{a:.0f}"
+        blip = r.synth(length, "sine", sweep, *r.envelope(length, rise=rise, depth_db=50),
+                       fx=("fade", "t", "0", f"{length}s", "40s"), stem="blip")
+        events.append((t, blip, length))
+        t += length + int(rnd.expovariate(per_second) * RATE) + 200
+    return r.sequence(n, events, stem="blips")
