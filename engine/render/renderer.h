@@ -4,6 +4,7 @@
 // share texture and blend function into one draw call.
 
 #include <cstdint>
+#include <vector>
 
 #include "base/color.h"
 #include "base/geometry.h"
@@ -46,6 +47,23 @@ public:
     // Start and end of a frame into the window (or the headless surface).
     virtual void beginFrame() {}
     virtual void endFrame() {}
+
+    // Offscreen drawing (render textures). Flushes what was batched, then
+    // draws into `target` (a render-target texture) with the target's own
+    // projection, one unit per texel, origin bottom left, until the matching
+    // endTarget(). Targets nest; the clip stack starts empty inside a target.
+    virtual void beginTarget(Texture2D* target) { (void)target; flush(); }
+    virtual void endTarget() { flush(); }
+    // Fills the whole current target (or the screen) with a colour, given
+    // straight; it is stored premultiplied.
+    virtual void clear(Color4F colour) { (void)colour; flush(); }
+    // The pixels of a render target, rows top to bottom, premultiplied RGBA8.
+    // False when there is nothing to read (no GL).
+    virtual bool readTarget(Texture2D* target, std::vector<std::uint8_t>& rgba) {
+        (void)target;
+        rgba.clear();
+        return false;
+    }
 
     // Counters of the last finished frame and of the one being drawn.
     const RenderStats& lastFrameStats() const { return last_; }

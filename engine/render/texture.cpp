@@ -49,7 +49,7 @@ Texture2D* Texture2D::createRenderTarget(const std::string& name, int width, int
 }
 
 Texture2D::~Texture2D() {
-    if (glName_ && g_deleter) g_deleter(glName_, glGeneration_);
+    if ((glName_ || glFramebuffer_) && g_deleter) g_deleter(glName_, glFramebuffer_, glGeneration_);
 }
 
 const std::vector<std::uint8_t>* Texture2D::pixels() {

@@ -42,8 +42,15 @@ public:
     void dropPixels();
     bool isRenderTarget() const { return renderTarget_; }
     std::uint32_t glName() const { return glName_; }
+    // The framebuffer that draws into a render target (0 for pictures).
+    std::uint32_t glFramebuffer() const { return glFramebuffer_; }
     std::uint32_t glGeneration() const { return glGeneration_; }
-    void setGl(std::uint32_t name, std::uint32_t generation) { glName_ = name; glGeneration_ = generation; }
+    void setGl(std::uint32_t name, std::uint32_t generation) { setGl(name, 0, generation); }
+    void setGl(std::uint32_t name, std::uint32_t framebuffer, std::uint32_t generation) {
+        glName_ = name;
+        glFramebuffer_ = framebuffer;
+        glGeneration_ = generation;
+    }
     // A render target flips v: its rows are stored bottom-up.
     bool flippedV() const { return renderTarget_; }
 
@@ -61,11 +68,14 @@ private:
     bool renderTarget_ = false;
     bool broken_ = false;
     std::uint32_t glName_ = 0;
+    std::uint32_t glFramebuffer_ = 0;
     std::uint32_t glGeneration_ = 0;
 };
 
-// Hook through which a GL renderer frees texture names (none when no GL).
-using TextureDeleter = void (*)(std::uint32_t glName, std::uint32_t generation);
+// Hook through which a GL renderer frees a texture's GL names when the texture
+// goes away (none when no GL). Names of an older generation belong to a lost
+// context and must not be deleted.
+using TextureDeleter = void (*)(std::uint32_t glName, std::uint32_t framebuffer, std::uint32_t generation);
 void setTextureDeleter(TextureDeleter fn);
 
 }  // namespace sprout

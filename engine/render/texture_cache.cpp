@@ -4,6 +4,7 @@
 
 #include "base/file_utils.h"
 #include "base/log.h"
+#include "render/particle_system.h"
 #include "render/png.h"
 
 namespace sprout {
@@ -51,6 +52,8 @@ Texture2D* TextureCache::addImage(std::string_view file) {
 }
 
 void TextureCache::removeAll() {
+    // Parsed particle files hold textures of this cache: they go with it.
+    ParticleCache::instance().clear();
     textures_.clear();
     failed_.clear();
     missing_.clear();

@@ -20,6 +20,7 @@ public:
     // Registers a texture under a name of its own (embedded particle textures).
     void addTexture(const std::string& name, Texture2D* texture);
     Texture2D* find(std::string_view file) const;
+    // Forgets every picture (and the parsed particle files that use them).
     void removeAll();
     std::size_t size() const { return textures_.size(); }
 

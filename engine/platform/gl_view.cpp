@@ -1,0 +1,160 @@
+#include "platform/gl_view.h"
+
+#include <GLES2/gl2.h>
+#include <SDL.h>
+#include <dlfcn.h>
+#include <link.h>
+
+#include <cstring>
+
+#include "base/file_utils.h"
+#include "base/log.h"
+#include "director/director.h"
+#include "render/png.h"
+
+namespace sprout {
+
+namespace {
+// SDL unloads EGL, and with it Mesa's driver, whenever the last window goes.
+// The driver keeps per-process state in its globals; keeping it loaded saves
+// reloading it for every view (tests make many) and keeps that state
+// reachable. Pins whatever DRI driver and EGL vendor library were loaded.
+int pinIfDriver(dl_phdr_info* info, size_t, void*) {
+    const char* n = info->dlpi_name;
+    if (!n || !*n) return 0;
+    const size_t len = std::strlen(n);
+    const bool dri = len > 7 && std::strcmp(n + len - 7, "_dri.so") == 0;
+    const bool egl = std::strstr(n, "libEGL_mesa") != nullptr;
+    if (dri || egl) dlopen(n, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    return 0;
+}
+void keepGlDriverLoaded() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    dl_iterate_phdr(&pinIfDriver, nullptr);
+}
+}  // namespace
+
+std::unique_ptr<GlView> GlView::create(const Options& o) {
+    if (o.headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    // A finger is a touch, not also a mouse click.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        logEngine("no video: %s", SDL_GetError());
+        return nullptr;
+    }
+    std::unique_ptr<GlView> v(new GlView);
+    v->headless_ = o.headless;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (o.resizable && !o.headless) flags |= SDL_WINDOW_RESIZABLE;
+    if (o.headless) flags |= SDL_WINDOW_HIDDEN;
+    v->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height,
+                                  flags);
+    if (!v->window_) {
+        logEngine("no window: %s", SDL_GetError());
+        return nullptr;  // the destructor quits the video subsystem
+    }
+    if (!v->makeContext()) return nullptr;
+    keepGlDriverLoaded();
+    v->renderer_ = std::make_unique<GLRenderer>();
+    if (!v->renderer_->ok()) {
+        logEngine("GL renderer could not start");
+        return nullptr;
+    }
+    v->resized();
+    logEngine("GL view %dx%d (%s): %s", v->width_, v->height_, SDL_GetCurrentVideoDriver(),
+              reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    return v;
+}
+
+GlView::~GlView() {
+    Director& d = Director::instance();
+    if (renderer_ && d.getRenderer() == renderer_.get()) d.setRenderer(nullptr);
+    if (context_) SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+    renderer_.reset();
+    if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool GlView::makeContext() {
+    SDL_GLContext ctx = SDL_GL_CreateContext(window_);
+    if (!ctx) {
+        logEngine("no GLES2 context: %s", SDL_GetError());
+        return false;
+    }
+    context_ = ctx;
+    SDL_GL_MakeCurrent(window_, ctx);
+    // The frame loop paces itself; vsync only where it is there for free.
+    if (!headless_) SDL_GL_SetSwapInterval(1);
+    else SDL_GL_SetSwapInterval(0);
+    return true;
+}
+
+void GlView::attachToDirector() {
+    Director& d = Director::instance();
+    d.setFrameSize(static_cast<float>(width_), static_cast<float>(height_));
+    d.setRenderer(renderer_.get());
+}
+
+void GlView::resized() {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    if (w <= 0 || h <= 0) SDL_GetWindowSize(window_, &w, &h);
+    width_ = w > 0 ? w : 1;
+    height_ = h > 0 ? h : 1;
+    if (renderer_) renderer_->setSurface(width_, height_, 0);
+    Director& d = Director::instance();
+    if (d.hasView() && d.getRenderer() == renderer_.get())
+        d.setFrameSize(static_cast<float>(width_), static_cast<float>(height_));
+}
+
+void GlView::present() { SDL_GL_SwapWindow(window_); }
+
+bool GlView::readFrame(std::vector<std::uint8_t>& rgba, int& width, int& height) {
+    return renderer_->readSurface(rgba, width, height);
+}
+
+bool GlView::captureFrame(const std::string& path) {
+    Director& d = Director::instance();
+    Renderer* before = d.getRenderer();
+    d.setRenderer(renderer_.get());
+    d.drawScene();
+    d.setRenderer(before);
+    std::vector<std::uint8_t> rgba;
+    int w = 0, h = 0;
+    if (!readFrame(rgba, w, h)) {
+        logEngine("capture %s: the frame cannot be read", path.c_str());
+        return false;
+    }
+    std::vector<std::uint8_t> encoded;
+    if (!png::encode(rgba.data(), w, h, static_cast<size_t>(w) * 4, false, encoded)) {
+        logEngine("capture %s: cannot encode", path.c_str());
+        return false;
+    }
+    return FileUtils::writeAtomically(path, encoded.data(), encoded.size());
+}
+
+bool GlView::recreateContext() {
+    renderer_->contextLost();
+    SDL_GL_MakeCurrent(window_, nullptr);
+    SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    context_ = nullptr;
+    if (!makeContext()) return false;
+    renderer_->contextRestored();
+    renderer_->setSurface(width_, height_, 0);
+    return renderer_->ok();
+}
+
+}  // namespace sprout

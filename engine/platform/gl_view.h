@@ -1,0 +1,70 @@
+#pragma once
+// The drawing surface with its GLES2 context and the renderer that draws into
+// it: an SDL2 window (OpenGL ES 2.0 context profile), or the same without a
+// display through SDL's offscreen video driver. The design space is stretched
+// over the whole surface (exact fit); a resize only changes the frame size.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "render/gl_renderer.h"
+
+struct SDL_Window;
+
+namespace sprout {
+
+class GlView {
+public:
+    struct Options {
+        int width = 1024;    // surface pixels
+        int height = 768;
+        bool headless = false;  // no display: SDL's offscreen driver
+        bool resizable = true;
+        std::string title = "Dentist";
+    };
+
+    // Null (with a log line saying why) when no GL context can be made.
+    static std::unique_ptr<GlView> create(const Options& options);
+    ~GlView();
+    GlView(const GlView&) = delete;
+    GlView& operator=(const GlView&) = delete;
+
+    GLRenderer& renderer() { return *renderer_; }
+    SDL_Window* window() const { return window_; }
+    bool isHeadless() const { return headless_; }
+    int pixelWidth() const { return width_; }
+    int pixelHeight() const { return height_; }
+
+    // Gives the director this view: its frame size and the renderer.
+    void attachToDirector();
+    // Reads the surface size again (after a resize) and tells the renderer
+    // and the director.
+    void resized();
+    // Shows the frame just drawn.
+    void present();
+
+    // The surface as last drawn, rows top to bottom, RGBA8.
+    bool readFrame(std::vector<std::uint8_t>& rgba, int& width, int& height);
+    // Draws the running scene once more (time stands still) and saves it as an
+    // opaque PNG at `path`, atomically. False (logged) on failure.
+    bool captureFrame(const std::string& path);
+
+    // Throws the GL context away and makes a new one, as a lost context does
+    // on a phone: the renderer forgets every GL name and rebuilds.
+    bool recreateContext();
+
+private:
+    GlView() = default;
+    bool makeContext();
+
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    std::unique_ptr<GLRenderer> renderer_;
+    bool headless_ = false;
+    int width_ = 0;
+    int height_ = 0;
+};
+
+}  // namespace sprout

@@ -1,0 +1,504 @@
+#include "render/gl_renderer.h"
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+
+#include "base/log.h"
+#include "director/director.h"
+#include "render/texture.h"
+
+namespace sprout {
+
+namespace {
+
+// 16384 quads are 65536 vertices: the most a 16-bit index can reach.
+constexpr int kMaxQuads = 16384;
+
+static_assert(sizeof(QuadVertex) == 20, "vertex layout is 2 floats, 2 floats, 4 bytes");
+static_assert(sizeof(Quad) == 4 * sizeof(QuadVertex), "a quad is four vertices");
+
+const char* const kVertexShader = R"(#version 100
+attribute vec2 a_position;
+attribute vec2 a_texCoord;
+attribute vec4 a_color;
+uniform vec4 u_projection;
+varying vec2 v_texCoord;
+varying lowp vec4 v_color;
+void main() {
+    gl_Position = vec4(a_position * u_projection.xy + u_projection.zw, 0.0, 1.0);
+    v_texCoord = a_texCoord;
+    v_color = a_color;
+}
+)";
+
+const char* const kTexturedFragment = R"(#version 100
+precision mediump float;
+varying vec2 v_texCoord;
+varying lowp vec4 v_color;
+uniform sampler2D u_texture;
+void main() {
+    gl_FragColor = texture2D(u_texture, v_texCoord) * v_color;
+}
+)";
+
+const char* const kColourFragment = R"(#version 100
+precision mediump float;
+varying lowp vec4 v_color;
+void main() {
+    gl_FragColor = v_color;
+}
+)";
+
+GLRenderer* g_current = nullptr;
+std::uint32_t g_nextGeneration = 1;
+
+GLuint compile(GLenum type, const char* source) {
+    GLuint s = glCreateShader(type);
+    if (!s) return 0;
+    glShaderSource(s, 1, &source, nullptr);
+    glCompileShader(s);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char info[512] = {0};
+        glGetShaderInfoLog(s, sizeof info - 1, nullptr, info);
+        logEngine("GL shader does not compile: %s", info);
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+GLuint link(const char* vs, const char* fs) {
+    GLuint v = compile(GL_VERTEX_SHADER, vs);
+    GLuint f = compile(GL_FRAGMENT_SHADER, fs);
+    if (!v || !f) {
+        if (v) glDeleteShader(v);
+        if (f) glDeleteShader(f);
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glBindAttribLocation(p, 0, "a_position");
+    glBindAttribLocation(p, 1, "a_texCoord");
+    glBindAttribLocation(p, 2, "a_color");
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char info[512] = {0};
+        glGetProgramInfoLog(p, sizeof info - 1, nullptr, info);
+        logEngine("GL program does not link: %s", info);
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+int roundPx(float v) { return static_cast<int>(std::lround(v)); }
+
+}  // namespace
+
+GLRenderer::GLRenderer() {
+    batch_.reserve(kMaxQuads);
+    targets_.reserve(8);
+    generation_ = g_nextGeneration++;
+    ready_ = createObjects();
+    g_current = this;
+    setTextureDeleter(&GLRenderer::deleteNames);
+    GLint vp[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, vp);
+    setSurface(std::max(1, vp[2]), std::max(1, vp[3]), 0);
+}
+
+GLRenderer::~GLRenderer() {
+    if (ready_) {
+        for (std::uint32_t t : liveTextures_) glDeleteTextures(1, &t);
+        for (std::uint32_t f : liveFramebuffers_) glDeleteFramebuffers(1, &f);
+        forgetObjects();
+    }
+    if (g_current == this) {
+        g_current = nullptr;
+        setTextureDeleter(nullptr);
+    }
+}
+
+bool GLRenderer::createObjects() {
+    programs_[kTextured] = link(kVertexShader, kTexturedFragment);
+    programs_[kColour] = link(kVertexShader, kColourFragment);
+    if (!programs_[kTextured] || !programs_[kColour]) {
+        logEngine("GL renderer: no shaders, nothing will be drawn");
+        return false;
+    }
+    for (int i = 0; i < kPrograms; ++i) projLocation_[i] = glGetUniformLocation(programs_[i], "u_projection");
+    glUseProgram(programs_[kTextured]);
+    glUniform1i(glGetUniformLocation(programs_[kTextured], "u_texture"), 0);
+
+    std::vector<GLushort> indices(static_cast<size_t>(kMaxQuads) * 6);
+    for (int q = 0; q < kMaxQuads; ++q) {
+        const GLushort b = static_cast<GLushort>(q * 4);
+        // bl, br, tl and br, tr, tl
+        GLushort* p = &indices[static_cast<size_t>(q) * 6];
+        p[0] = b; p[1] = static_cast<GLushort>(b + 1); p[2] = static_cast<GLushort>(b + 2);
+        p[3] = static_cast<GLushort>(b + 1); p[4] = static_cast<GLushort>(b + 3); p[5] = static_cast<GLushort>(b + 2);
+    }
+    glGenBuffers(1, &indexBuffer_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)),
+                 indices.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &vertexBuffer_);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kMaxQuads * sizeof(Quad)), nullptr, GL_STREAM_DRAW);
+    invalidateState();
+    return glGetError() == GL_NO_ERROR;
+}
+
+void GLRenderer::forgetObjects() {
+    for (GLuint& p : programs_) {
+        if (p) glDeleteProgram(p);
+        p = 0;
+    }
+    if (vertexBuffer_) glDeleteBuffers(1, &vertexBuffer_);
+    if (indexBuffer_) glDeleteBuffers(1, &indexBuffer_);
+    vertexBuffer_ = indexBuffer_ = 0;
+}
+
+void GLRenderer::invalidateState() {
+    curProgram_ = -1;
+    curTexture_ = 0xFFFFFFFFu;
+    curBlend_ = BlendFunc{0xFFFFFFFFu, 0xFFFFFFFFu};
+    projDirty_[0] = projDirty_[1] = true;
+    if (!ready_ && !programs_[0]) return;
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DITHER);
+    glEnable(GL_BLEND);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glActiveTexture(GL_TEXTURE0);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    const auto stride = static_cast<GLsizei>(sizeof(QuadVertex));
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(QuadVertex, x)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(QuadVertex, u)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<const void*>(offsetof(QuadVertex, color)));
+}
+
+void GLRenderer::setSurface(int w, int h, std::uint32_t framebuffer) {
+    surfaceW_ = std::max(1, w);
+    surfaceH_ = std::max(1, h);
+    surfaceFbo_ = framebuffer;
+    if (targets_.empty()) targets_.emplace_back();
+    Target& s = targets_.front();
+    s.framebuffer = surfaceFbo_;
+    s.width = surfaceW_;
+    s.height = surfaceH_;
+    const Size win = Director::instance().getWinSize();
+    s.unitsWide = win.width > 0.f ? win.width : static_cast<float>(surfaceW_);
+    s.unitsHigh = win.height > 0.f ? win.height : static_cast<float>(surfaceH_);
+    if (targets_.size() == 1 && ready_) {
+        flush();
+        applyTarget(s);
+    }
+}
+
+void GLRenderer::deleteNames(std::uint32_t name, std::uint32_t framebuffer, std::uint32_t generation) {
+    GLRenderer* r = g_current;
+    if (!r || !r->ready_ || generation != r->generation_) return;
+    if (name && name == r->batchTexture_ && !r->batch_.empty()) r->flush();
+    if (framebuffer && r->liveFramebuffers_.erase(framebuffer)) glDeleteFramebuffers(1, &framebuffer);
+    if (name && r->liveTextures_.erase(name)) {
+        glDeleteTextures(1, &name);
+        if (r->curTexture_ == name) r->curTexture_ = 0xFFFFFFFFu;
+    }
+}
+
+std::uint32_t GLRenderer::ensureTexture(Texture2D* t) {
+    if (t->glGeneration() == generation_ && t->glName()) return t->glName();
+    const int w = t->pixelsWide(), h = t->pixelsHigh();
+    if (w <= 0 || h <= 0) return 0;
+    const std::vector<std::uint8_t>* pixels = nullptr;
+    if (!t->isRenderTarget()) {
+        pixels = t->pixels();
+        if (!pixels) return 0;
+    }
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    curTexture_ = name;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels ? pixels->data() : nullptr);
+    liveTextures_.insert(name);
+    GLuint fbo = 0;
+    if (t->isRenderTarget()) {
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
+        const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+        if (status != GL_FRAMEBUFFER_COMPLETE) {
+            logEngine("render target %s (%dx%d): framebuffer incomplete (0x%x)", t->name().c_str(), w, h, status);
+            glDeleteFramebuffers(1, &fbo);
+            fbo = 0;
+        } else {
+            liveFramebuffers_.insert(fbo);
+            // A new (or recreated) render target starts fully transparent.
+            glDisable(GL_SCISSOR_TEST);
+            glClearColor(0.f, 0.f, 0.f, 0.f);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, top().framebuffer);
+        applyClip(top());
+    } else {
+        t->dropPixels();
+        ++uploads_;
+    }
+    t->setGl(name, fbo, generation_);
+    return name;
+}
+
+void GLRenderer::drawQuads(Texture2D* texture, BlendFunc blend, const Quad* quads, int count) {
+    if (count <= 0 || !quads || !ready_) return;
+    std::uint32_t name = 0;
+    int program = kColour;
+    if (texture) {
+        name = ensureTexture(texture);
+        if (!name) return;
+        program = kTextured;
+    }
+    if (!batch_.empty() && (name != batchTexture_ || blend != batchBlend_ || program != batchProgram_)) flush();
+    batchTexture_ = name;
+    batchBlend_ = blend;
+    batchProgram_ = program;
+    while (count > 0) {
+        const int room = kMaxQuads - static_cast<int>(batch_.size());
+        const int n = std::min(room, count);
+        batch_.insert(batch_.end(), quads, quads + n);
+        quads += n;
+        count -= n;
+        if (count > 0) flush();
+        batchTexture_ = name;
+        batchBlend_ = blend;
+        batchProgram_ = program;
+    }
+}
+
+void GLRenderer::flush() {
+    if (batch_.empty()) return;
+    if (!ready_) {
+        batch_.clear();
+        return;
+    }
+    const int program = batchProgram_;
+    if (curProgram_ != program) {
+        glUseProgram(programs_[program]);
+        curProgram_ = program;
+    }
+    if (projDirty_[program]) {
+        const Target& t = top();
+        glUniform4f(projLocation_[program], 2.f / t.unitsWide, 2.f / t.unitsHigh, -1.f, -1.f);
+        projDirty_[program] = false;
+    }
+    if (program == kTextured && curTexture_ != batchTexture_) {
+        glBindTexture(GL_TEXTURE_2D, batchTexture_);
+        curTexture_ = batchTexture_;
+    }
+    if (curBlend_ != batchBlend_) {
+        glBlendFunc(batchBlend_.src, batchBlend_.dst);
+        curBlend_ = batchBlend_;
+    }
+    const int n = static_cast<int>(batch_.size());
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * sizeof(Quad)), batch_.data(), GL_STREAM_DRAW);
+    glDrawElements(GL_TRIANGLES, n * 6, GL_UNSIGNED_SHORT, nullptr);
+    countDraw(n);
+    batch_.clear();
+}
+
+void GLRenderer::applyTarget(const Target& t) {
+    glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+    glViewport(0, 0, t.width, t.height);
+    projDirty_[0] = projDirty_[1] = true;
+    applyClip(t);
+}
+
+void GLRenderer::applyClip(const Target& t) {
+    if (t.clips.empty()) {
+        glDisable(GL_SCISSOR_TEST);
+    } else {
+        const PixelRect& c = t.clips.back();
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(c.x, c.y, c.w, c.h);
+    }
+}
+
+void GLRenderer::pushClip(const Rect& r) {
+    flush();
+    Target& t = top();
+    const float sx = static_cast<float>(t.width) / t.unitsWide;
+    const float sy = static_cast<float>(t.height) / t.unitsHigh;
+    int x0 = roundPx(r.minX() * sx), x1 = roundPx(r.maxX() * sx);
+    int y0 = roundPx(r.minY() * sy), y1 = roundPx(r.maxY() * sy);
+    if (r.isEmpty()) x1 = x0;
+    PixelRect c{0, 0, t.width, t.height};
+    if (!t.clips.empty()) c = t.clips.back();
+    const int cx1 = c.x + c.w, cy1 = c.y + c.h;
+    x0 = std::max(x0, c.x);
+    y0 = std::max(y0, c.y);
+    x1 = std::min(x1, cx1);
+    y1 = std::min(y1, cy1);
+    t.clips.push_back(PixelRect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)});
+    if (ready_) applyClip(t);
+}
+
+void GLRenderer::popClip() {
+    flush();
+    Target& t = top();
+    if (t.clips.empty()) {
+        logEngine("popClip without pushClip; ignored");
+        return;
+    }
+    t.clips.pop_back();
+    if (ready_) applyClip(t);
+}
+
+void GLRenderer::beginFrame() {
+    if (targets_.size() > 1) {
+        logEngine("a render target was left open; drawing goes back to the surface");
+        flush();
+        targets_.resize(1);
+    }
+    Target& s = targets_.front();
+    s.clips.clear();
+    const Size win = Director::instance().getWinSize();
+    s.unitsWide = win.width > 0.f ? win.width : static_cast<float>(surfaceW_);
+    s.unitsHigh = win.height > 0.f ? win.height : static_cast<float>(surfaceH_);
+    if (!ready_) return;
+    invalidateState();
+    applyTarget(s);
+    glClearColor(0.f, 0.f, 0.f, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void GLRenderer::endFrame() {
+    flush();
+    finishStats();
+}
+
+void GLRenderer::beginTarget(Texture2D* target) {
+    flush();
+    if (!target || !target->isRenderTarget()) {
+        logEngine("beginTarget: not a render target; drawing stays where it was");
+        // Still pushed, so that the matching endTarget() pops the right level.
+        Target same = top();
+        targets_.push_back(std::move(same));
+        return;
+    }
+    Target t;
+    t.texture = target;
+    t.width = target->pixelsWide();
+    t.height = target->pixelsHigh();
+    t.unitsWide = static_cast<float>(t.width);
+    t.unitsHigh = static_cast<float>(t.height);
+    if (ready_) {
+        ensureTexture(target);
+        t.framebuffer = target->glFramebuffer();
+    }
+    targets_.push_back(std::move(t));
+    if (ready_) applyTarget(top());
+}
+
+void GLRenderer::endTarget() {
+    flush();
+    if (targets_.size() <= 1) {
+        logEngine("endTarget without beginTarget; ignored");
+        return;
+    }
+    targets_.pop_back();
+    if (ready_) applyTarget(top());
+}
+
+void GLRenderer::clear(Color4F c) {
+    flush();
+    if (!ready_) return;
+    const Target& t = top();
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(c.r * c.a, c.g * c.a, c.b * c.a, c.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+    applyClip(t);
+}
+
+void GLRenderer::readFramebuffer(std::uint32_t fbo, int w, int h, std::vector<std::uint8_t>& rgba) {
+    rgba.resize(static_cast<size_t>(w) * h * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, top().framebuffer);
+    // GL reads bottom-up; callers want the picture's top row first.
+    const size_t row = static_cast<size_t>(w) * 4;
+    std::vector<std::uint8_t> tmp(row);
+    for (int y = 0; y < h / 2; ++y) {
+        std::uint8_t* a = rgba.data() + row * y;
+        std::uint8_t* b = rgba.data() + row * (h - 1 - y);
+        std::memcpy(tmp.data(), a, row);
+        std::memcpy(a, b, row);
+        std::memcpy(b, tmp.data(), row);
+    }
+}
+
+bool GLRenderer::readTarget(Texture2D* target, std::vector<std::uint8_t>& rgba) {
+    rgba.clear();
+    if (!ready_ || !target || !target->isRenderTarget()) return false;
+    flush();
+    if (!ensureTexture(target) || !target->glFramebuffer()) return false;
+    readFramebuffer(target->glFramebuffer(), target->pixelsWide(), target->pixelsHigh(), rgba);
+    return glGetError() == GL_NO_ERROR;
+}
+
+bool GLRenderer::readSurface(std::vector<std::uint8_t>& rgba, int& width, int& height) {
+    rgba.clear();
+    width = surfaceW_;
+    height = surfaceH_;
+    if (!ready_) return false;
+    flush();
+    readFramebuffer(surfaceFbo_, surfaceW_, surfaceH_, rgba);
+    return glGetError() == GL_NO_ERROR;
+}
+
+void GLRenderer::contextLost() {
+    // The old names died with the context: forget them, delete nothing.
+    ready_ = false;
+    batch_.clear();
+    for (GLuint& p : programs_) p = 0;
+    vertexBuffer_ = indexBuffer_ = 0;
+    liveTextures_.clear();
+    liveFramebuffers_.clear();
+    generation_ = g_nextGeneration++;
+    targets_.resize(std::min<size_t>(targets_.size(), 1));
+    for (Target& t : targets_) t.clips.clear();
+    logEngine("GL context lost");
+}
+
+void GLRenderer::contextRestored() {
+    if (ready_) contextLost();
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    ready_ = createObjects();
+    g_current = this;
+    setTextureDeleter(&GLRenderer::deleteNames);
+    if (!targets_.empty() && ready_) applyTarget(targets_.front());
+    logEngine("GL context restored%s", ready_ ? "" : " without shaders");
+}
+
+}  // namespace sprout

@@ -1,0 +1,119 @@
+#pragma once
+// The OpenGL ES 2.0 renderer: shaders at `#version 100`, vertex buffers only (so
+// the same code runs under WebGL), premultiplied alpha throughout.
+//
+// Quads arrive in drawing order and are batched: consecutive quads that share
+// texture, blend function and shader go out as one draw call. The design space
+// is stretched over the whole surface (exact fit); render targets use their own
+// projection of one unit per texel. Textures are uploaded on first use (decode
+// once, upload once, the CPU copy dropped).
+//
+// A lost GL context: the platform calls contextLost() when the old context is
+// gone and contextRestored() once a new one is current. Shaders and buffers are
+// made again at once; every texture comes back on its next use (pictures reload
+// from their files, render targets come back cleared).
+//
+// Needs a current GL context when constructed and whenever it draws.
+
+#include <cstdint>
+#include <unordered_set>
+#include <vector>
+
+#include "base/ref.h"
+#include "render/renderer.h"
+
+namespace sprout {
+
+class GLRenderer : public Renderer {
+public:
+    GLRenderer();
+    ~GLRenderer() override;
+    GLRenderer(const GLRenderer&) = delete;
+    GLRenderer& operator=(const GLRenderer&) = delete;
+
+    // True when the shaders compiled and the buffers exist.
+    bool ok() const { return ready_; }
+
+    // The surface drawn into between beginFrame and endFrame: its size in
+    // pixels and its framebuffer (0: the default one).
+    void setSurface(int pixelWidth, int pixelHeight, std::uint32_t framebuffer = 0);
+    int surfaceWidth() const { return surfaceW_; }
+    int surfaceHeight() const { return surfaceH_; }
+
+    void drawQuads(Texture2D* texture, BlendFunc blend, const Quad* quads, int count) override;
+    void flush() override;
+    void pushClip(const Rect& designRect) override;
+    void popClip() override;
+    void beginFrame() override;
+    void endFrame() override;
+
+    void beginTarget(Texture2D* target) override;
+    void endTarget() override;
+    void clear(Color4F colour) override;
+    bool readTarget(Texture2D* target, std::vector<std::uint8_t>& rgba) override;
+
+    // The surface's pixels as last drawn, rows top to bottom, RGBA8.
+    bool readSurface(std::vector<std::uint8_t>& rgba, int& width, int& height);
+
+    void contextLost();
+    void contextRestored();
+    std::uint32_t generation() const { return generation_; }
+
+    // Texture uploads since construction (tests: decode once, upload once).
+    int textureUploads() const { return uploads_; }
+
+private:
+    struct PixelRect {
+        int x = 0, y = 0, w = 0, h = 0;
+    };
+    struct Target {
+        RefPtr<Texture2D> texture;  // null: the surface
+        std::uint32_t framebuffer = 0;
+        int width = 0, height = 0;  // pixels
+        float unitsWide = 1.f, unitsHigh = 1.f;  // what the projection spans
+        std::vector<PixelRect> clips;
+    };
+    enum Program { kTextured = 0, kColour = 1, kPrograms = 2 };
+
+    bool createObjects();
+    void forgetObjects();
+    void invalidateState();
+    // GL name of the texture, uploading (or creating a render target) when it
+    // has none in this context; 0 when it cannot be drawn.
+    std::uint32_t ensureTexture(Texture2D* t);
+    void applyTarget(const Target& t);
+    void applyClip(const Target& t);
+    Target& top() { return targets_.back(); }
+    void readFramebuffer(std::uint32_t fbo, int w, int h, std::vector<std::uint8_t>& rgba);
+
+    static void deleteNames(std::uint32_t name, std::uint32_t framebuffer, std::uint32_t generation);
+
+    bool ready_ = false;
+    std::uint32_t generation_ = 0;
+    std::uint32_t programs_[kPrograms] = {0, 0};
+    int projLocation_[kPrograms] = {-1, -1};
+    std::uint32_t vertexBuffer_ = 0;
+    std::uint32_t indexBuffer_ = 0;
+
+    int surfaceW_ = 1, surfaceH_ = 1;
+    std::uint32_t surfaceFbo_ = 0;
+    std::vector<Target> targets_;
+
+    // The batch being collected.
+    std::vector<Quad> batch_;
+    std::uint32_t batchTexture_ = 0;
+    BlendFunc batchBlend_;
+    int batchProgram_ = kTextured;
+
+    // What GL is set to (avoids redundant calls; reset whenever unsure).
+    int curProgram_ = -1;
+    std::uint32_t curTexture_ = 0xFFFFFFFFu;
+    BlendFunc curBlend_{0xFFFFFFFFu, 0xFFFFFFFFu};
+    bool projDirty_[kPrograms] = {true, true};
+
+    std::unordered_set<std::uint32_t> liveTextures_;
+    std::unordered_set<std::uint32_t> liveFramebuffers_;
+    int uploads_ = 0;
+};
+
+}  // namespace sprout

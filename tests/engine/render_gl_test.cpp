@@ -1,0 +1,339 @@
+// Pixel checks of the GLES2 renderer on small known scenes, drawn headless and
+// read back.
+
+#include <gtest/gtest.h>
+
+#include "director/director.h"
+#include "director/transition.h"
+#include "render/gl_renderer.h"
+#include "render/texture_cache.h"
+#include "render_fixture.h"
+#include "scene/layer.h"
+#include "scene/sprite.h"
+
+namespace sprout::testing {
+namespace {
+
+constexpr Rgba kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255}, kWhite{255, 255, 255, 255},
+    kBlack{0, 0, 0, 255};
+
+// An 8 x 8 picture of four 4 x 4 quarters: top left red, top right green,
+// bottom left blue, bottom right white.
+Picture quarters() {
+    Picture p(8, 8, kWhite);
+    p.fill(0, 0, 4, 4, kRed);
+    p.fill(4, 0, 8, 4, kGreen);
+    p.fill(0, 4, 4, 8, kBlue);
+    return p;
+}
+
+class RenderGl : public GlTest {
+protected:
+    void SetUp() override { startGl(64, 64); }
+    Scene* runScene() {
+        Scene* s = Scene::create();
+        Director::instance().runWithScene(s);
+        runtime_->step();
+        return s;
+    }
+};
+
+struct TransformCase {
+    const char* name;
+    bool flipX, flipY;
+    float rotation;
+    Color3B tint;
+    std::uint8_t opacity;
+    Rgba topLeft, topRight, bottomLeft, bottomRight;
+};
+
+TEST_F(RenderGl, SpriteFlipRotationTintAndOpacityLandWhereTheyShould) {
+    const Rgba half{128, 0, 0, 255};
+    const TransformCase cases[] = {
+        {"plain", false, false, 0.f, {255, 255, 255}, 255, kRed, kGreen, kBlue, kWhite},
+        {"flip x", true, false, 0.f, {255, 255, 255}, 255, kGreen, kRed, kWhite, kBlue},
+        {"flip y", false, true, 0.f, {255, 255, 255}, 255, kBlue, kWhite, kRed, kGreen},
+        // Clockwise: the top left quarter turns to the top right.
+        {"rotated 90", false, false, 90.f, {255, 255, 255}, 255, kBlue, kRed, kWhite, kGreen},
+        {"rotated -90", false, false, -90.f, {255, 255, 255}, 255, kGreen, kWhite, kRed, kBlue},
+        {"tinted red", false, false, 0.f, {255, 0, 0}, 255, kRed, kBlack, kBlack, kRed},
+        {"half opacity", false, false, 0.f, {255, 0, 0}, 128, half, kBlack, kBlack, half},
+    };
+    const std::string file = picture("quarters.png", quarters());
+    Scene* scene = runScene();
+    for (const TransformCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sprite* s = Sprite::create(file);
+        s->setPosition(32.f, 32.f);
+        s->setScale(4.f);  // 32 x 32 pixels: quarters of 16 x 16
+        s->setFlipX(c.flipX);
+        s->setFlipY(c.flipY);
+        s->setRotation(c.rotation);
+        s->setColor(c.tint);
+        s->setOpacity(c.opacity);
+        scene->addChild(s);
+        runtime_->step();
+        const Frame f = frame();
+        EXPECT_TRUE(near(f.atBottomUp(24, 40), c.topLeft));
+        EXPECT_TRUE(near(f.atBottomUp(40, 40), c.topRight));
+        EXPECT_TRUE(near(f.atBottomUp(24, 24), c.bottomLeft));
+        EXPECT_TRUE(near(f.atBottomUp(40, 24), c.bottomRight));
+        // Outside the sprite the frame is cleared to black.
+        EXPECT_TRUE(near(f.atBottomUp(10, 10), kBlack));
+        EXPECT_TRUE(near(f.atBottomUp(52, 52), kBlack));
+        scene->removeChild(s);
+    }
+}
+
+TEST_F(RenderGl, RotatedChildOfANonUniformlyScaledParentKeepsItsShape) {
+    const std::string file = picture("bar.png", Picture(8, 2, kWhite));
+    Scene* scene = runScene();
+    Node* parent = Node::create();
+    parent->setPosition(32.f, 32.f);
+    parent->setScale(2.f, 1.f);
+    Sprite* bar = Sprite::create(file);
+    bar->setScale(2.f);      // 16 x 4 in the parent
+    bar->setRotation(90.f);  // 4 x 16 standing in the parent, 8 x 16 on screen
+    parent->addChild(bar);
+    scene->addChild(parent);
+    runtime_->step();
+    const Frame f = frame();
+    EXPECT_TRUE(near(f.atBottomUp(32, 32 + 7), kWhite));
+    EXPECT_TRUE(near(f.atBottomUp(32, 32 - 8), kWhite));
+    EXPECT_TRUE(near(f.atBottomUp(32 + 3, 32), kWhite));
+    EXPECT_TRUE(near(f.atBottomUp(32 - 4, 32), kWhite));
+    // A wrong order of scale and rotation would make it 4 wide or 32 wide.
+    EXPECT_TRUE(near(f.atBottomUp(32 + 6, 32), kBlack));
+    EXPECT_TRUE(near(f.atBottomUp(32 - 7, 32), kBlack));
+    EXPECT_TRUE(near(f.atBottomUp(32, 32 + 10), kBlack));
+    EXPECT_TRUE(near(f.atBottomUp(32 + 12, 32), kBlack));
+}
+
+TEST_F(RenderGl, BlendingIsPremultipliedAndFollowsEachNodesBlendFunction) {
+    const std::string blue = picture("blue.png", Picture(8, 8, kBlue));
+    const std::string halfRed = picture("half_red.png", Picture(8, 8, Rgba{255, 0, 0, 128}));
+    const std::string clear = picture("clear_red.png", Picture(8, 8, Rgba{255, 0, 0, 0}));
+    struct Case {
+        const char* name;
+        std::string over;
+        BlendFunc blend;
+        Rgba want;
+    } cases[] = {
+        // Straight (255, 0, 0, 128) over blue: half red, half blue.
+        {"over", halfRed, BlendFunc::premultiplied(), Rgba{128, 0, 127, 255}},
+        // A fully transparent pixel with colour leaves nothing behind.
+        {"transparent", clear, BlendFunc::premultiplied(), kBlue},
+        // Adding: the premultiplied red adds to the blue.
+        {"additive", halfRed, BlendFunc{gl::ONE, gl::ONE}, Rgba{128, 0, 255, 255}},
+    };
+    Scene* scene = runScene();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sprite* under = Sprite::create(blue);
+        under->setPosition(32.f, 32.f);
+        under->setScale(4.f);
+        Sprite* over = Sprite::create(c.over);
+        over->setPosition(32.f, 32.f);
+        over->setScale(2.f);
+        over->setBlendFunc(c.blend);
+        scene->addChild(under);
+        scene->addChild(over);
+        runtime_->step();
+        const Frame f = frame();
+        EXPECT_TRUE(near(f.atBottomUp(32, 32), c.want));
+        EXPECT_TRUE(near(f.atBottomUp(20, 20), kBlue));
+        scene->removeChild(under);
+        scene->removeChild(over);
+    }
+}
+
+TEST_F(RenderGl, DrawCallsFollowRunsOfTextureAndBlend) {
+    const std::string a = picture("a.png", Picture(2, 2, kRed));
+    const std::string b = picture("b.png", Picture(2, 2, kGreen));
+    struct Case {
+        const char* name;
+        const char* pattern;  // A, B: textures; + : A with additive blend; - : plain colour quad
+        int draws;
+    } cases[] = {
+        {"one texture", "AAAAAAAAAA", 1},
+        {"two runs", "AAAAABBBBB", 2},
+        {"alternating", "ABABAB", 6},
+        {"blend change splits", "AA+AA", 3},
+    };
+    Scene* scene = runScene();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene->removeAllChildren();
+        int i = 0;
+        for (const char* p = c.pattern; *p; ++p, ++i) {
+            Sprite* s = Sprite::create(*p == 'B' ? b : a);
+            s->setPosition(static_cast<float>(4 + i * 4), 32.f);
+            if (*p == '+') s->setBlendFunc(BlendFunc{gl::ONE, gl::ONE});
+            scene->addChild(s);
+        }
+        runtime_->step();
+        EXPECT_EQ(view_->renderer().lastFrameStats().drawCalls, c.draws);
+        EXPECT_EQ(view_->renderer().lastFrameStats().quads, static_cast<int>(std::strlen(c.pattern)));
+    }
+}
+
+TEST_F(RenderGl, EachPictureIsDecodedAndUploadedOnce) {
+    const std::string a = picture("once.png", Picture(4, 4, kRed));
+    Scene* scene = runScene();
+    for (int i = 0; i < 3; ++i) {
+        Sprite* s = Sprite::create(a);
+        s->setPosition(10.f + 10.f * i, 10.f);
+        scene->addChild(s);
+    }
+    const int before = view_->renderer().textureUploads();
+    runtime_->step(5);
+    EXPECT_EQ(view_->renderer().textureUploads() - before, 1);
+}
+
+TEST_F(RenderGl, AMissingOrBrokenPictureDrawsNothingAndDoesNotStopTheFrame) {
+    const std::string good = picture("good.png", Picture(4, 4, kGreen));
+    // A PNG header that promises 4 x 4 and then nothing.
+    std::vector<std::uint8_t> head;
+    {
+        std::vector<std::uint8_t> full;
+        Picture p(4, 4, kRed);
+        ASSERT_TRUE(png::encode(p.px.data(), 4, 4, 16, true, full));
+        head.assign(full.begin(), full.begin() + 40);
+    }
+    ASSERT_TRUE(FileUtils::writeAtomically(pictures_.file("cut.png"), head.data(), head.size()));
+    Scene* scene = runScene();
+    Sprite* cut = Sprite::create("cut.png");
+    cut->setPosition(16.f, 16.f);
+    cut->setScale(4.f);
+    Sprite* fine = Sprite::create(good);
+    fine->setPosition(48.f, 48.f);
+    fine->setScale(4.f);
+    scene->addChild(cut);
+    scene->addChild(fine);
+    runtime_->step(2);
+    const Frame f = frame();
+    EXPECT_TRUE(near(f.atBottomUp(16, 16), kBlack));
+    EXPECT_TRUE(near(f.atBottomUp(48, 48), kGreen));
+}
+
+class RenderGlDesign : public GlTest {
+protected:
+    // The design space of 1024 x 768 on a surface of 128 x 96: 1/8 of a point per pixel.
+    void SetUp() override { startGl(128, 96, true); }
+};
+
+TEST_F(RenderGlDesign, TheDesignSpaceIsStretchedOverTheSurface) {
+    const std::string file = picture("square.png", Picture(8, 8, kGreen));
+    Scene* scene = Scene::create();
+    Sprite* s = Sprite::create(file);
+    s->setAnchorPoint(Vec2(0.f, 0.f));
+    s->setPosition(512.f, 384.f);
+    s->setScale(64.f, 48.f);  // 512 x 384 points: the top right quarter
+    scene->addChild(s);
+    Director::instance().runWithScene(scene);
+    runtime_->step();
+    const Frame f = frame();
+    ASSERT_EQ(f.w, 128);
+    ASSERT_EQ(f.h, 96);
+    EXPECT_TRUE(near(f.atBottomUp(66, 50), kGreen));
+    EXPECT_TRUE(near(f.atBottomUp(126, 94), kGreen));
+    EXPECT_TRUE(near(f.atBottomUp(61, 50), kBlack));
+    EXPECT_TRUE(near(f.atBottomUp(66, 45), kBlack));
+}
+
+// Two scenes of one colour each, changed through a transition.
+class RenderGlTransition : public RenderGlDesign {
+protected:
+    Scene* coloured(const std::string& file) {
+        Scene* sc = Scene::create();
+        Sprite* s = Sprite::create(file);
+        s->setAnchorPoint(Vec2(0.f, 0.f));
+        s->setScale(128.f, 96.f);  // 8 x 8 picture over 1024 x 768
+        sc->addChild(s);
+        return sc;
+    }
+};
+
+TEST_F(RenderGlTransition, FadeGoesThroughBlack) {
+    const std::string red = picture("red.png", Picture(8, 8, kRed));
+    const std::string green = picture("green.png", Picture(8, 8, kGreen));
+    Director::instance().runWithScene(coloured(red));
+    runtime_->step();
+    Director::instance().replaceScene(TransitionFade::create(1.f, coloured(green)));
+    runtime_->step();  // the transition starts at this frame's swap
+    struct Case {
+        int frames;  // after the start
+        Rgba centre;
+    } cases[] = {{15, Rgba{128, 0, 0, 255}}, {15, kBlack}, {15, Rgba{0, 128, 0, 255}}, {20, kGreen}};
+    int elapsed = 0;
+    for (const Case& c : cases) {
+        runtime_->step(c.frames);
+        elapsed += c.frames;
+        SCOPED_TRACE(elapsed);
+        EXPECT_TRUE(near(frame().atBottomUp(64, 48), c.centre, 8));
+    }
+}
+
+TEST_F(RenderGlTransition, ProgressInOutRevealsTheNewSceneFromTheCentre) {
+    const std::string red = picture("red.png", Picture(8, 8, kRed));
+    const std::string green = picture("green.png", Picture(8, 8, kGreen));
+    Director::instance().runWithScene(coloured(red));
+    runtime_->step();
+    Director::instance().replaceScene(TransitionProgressInOut::create(1.f, coloured(green)));
+    runtime_->step();
+    runtime_->step(30);  // half way: the middle half of each side shows the new scene
+    const Frame f = frame();
+    EXPECT_TRUE(near(f.atBottomUp(64, 48), kGreen));
+    EXPECT_TRUE(near(f.atBottomUp(34, 26), kGreen));
+    EXPECT_TRUE(near(f.atBottomUp(93, 70), kGreen));
+    EXPECT_TRUE(near(f.atBottomUp(29, 48), kRed));
+    EXPECT_TRUE(near(f.atBottomUp(64, 21), kRed));
+    EXPECT_TRUE(near(f.atBottomUp(98, 75), kRed));
+    runtime_->step(40);
+    EXPECT_TRUE(near(frame().atBottomUp(2, 2), kGreen));
+}
+
+TEST_F(RenderGl, NestedClipsIntersect) {
+    const std::string white = picture("white.png", Picture(8, 8, kWhite));
+    Scene* scene = runScene();
+    Sprite* s = Sprite::create(white);
+    s->setPosition(32.f, 32.f);
+    s->setScale(8.f);  // covers the surface
+    scene->addChild(s);
+    Renderer& r = view_->renderer();
+    r.beginFrame();
+    r.pushClip(Rect(0.f, 0.f, 40.f, 40.f));
+    r.pushClip(Rect(20.f, 20.f, 40.f, 40.f));
+    s->visit(r, DrawState{});
+    r.popClip();
+    r.popClip();
+    r.endFrame();
+    const Frame f = frame();
+    EXPECT_TRUE(near(f.atBottomUp(30, 30), kWhite));
+    EXPECT_TRUE(near(f.atBottomUp(10, 30), kBlack));
+    EXPECT_TRUE(near(f.atBottomUp(30, 50), kBlack));
+    EXPECT_TRUE(near(f.atBottomUp(45, 30), kBlack));
+}
+
+TEST_F(RenderGl, ALostContextComesBackDrawingTheSameFrame) {
+    const std::string file = picture("quarters.png", quarters());
+    Scene* scene = runScene();
+    Sprite* s = Sprite::create(file);
+    s->setPosition(30.f, 34.f);
+    s->setScale(3.f);
+    s->setRotation(30.f);
+    scene->addChild(s);
+    runtime_->step();
+    const Frame before = frame();
+    const std::uint32_t oldGeneration = view_->renderer().generation();
+    ASSERT_TRUE(view_->recreateContext());
+    EXPECT_NE(view_->renderer().generation(), oldGeneration);
+    runtime_->step();
+    const Frame after = frame();
+    ASSERT_EQ(before.px.size(), after.px.size());
+    EXPECT_TRUE(before.px == after.px);
+    EXPECT_TRUE(near(after.atBottomUp(30, 34), kWhite, 255) && !near(after.atBottomUp(30, 34), kBlack, 10));
+}
+
+}  // namespace
+}  // namespace sprout::testing
