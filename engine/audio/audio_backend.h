@@ -1,0 +1,48 @@
+#pragma once
+// What the audio engine asks of an output: sound buffers, and a fixed set of
+// voices that each play one buffer (once or looping) at a gain. Voices are
+// numbered 0 .. voiceCount()-1; the engine decides which voice plays what.
+// Everything is called on the rendering thread.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace sprout::audio {
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    virtual std::string_view name() const = 0;
+    virtual int voiceCount() const = 0;
+
+    // Takes a copy of interleaved stereo 16-bit PCM at kSampleRate. 0 on failure.
+    virtual std::uint32_t createBuffer(const std::int16_t* pcm, std::size_t frames) = 0;
+    virtual void deleteBuffer(std::uint32_t buffer) = 0;
+
+    // Starts `buffer` from its first frame on `voice`, replacing what it played.
+    virtual void start(int voice, std::uint32_t buffer, std::size_t frames, bool loop, float gain) = 0;
+    // pause() and resume() report whether the voice still has something to
+    // play: false when it ran out in the meantime (the voice is then idle).
+    virtual bool pause(int voice) = 0;
+    virtual bool resume(int voice) = 0;
+    virtual void stop(int voice) = 0;
+    virtual void setGain(int voice, float gain) = 0;
+    // True when a started, unpaused voice has reached the end of a one-shot.
+    virtual bool finished(int voice) = 0;
+
+    // Loopback only: mixes `frames` stereo float frames into `out`.
+    virtual bool render(float* /*out*/, int /*frames*/) { return false; }
+    // Frames the device mixes ahead of what is heard (0 when not known).
+    virtual int deviceLatencyFrames() const { return 0; }
+};
+
+// An OpenAL Soft device; `loopback` renders only on request (render()). Null,
+// with one log line saying why, when no device or context can be had.
+std::unique_ptr<Backend> makeOpenAlBackend(bool loopback, int voices);
+// No output: voices keep their state and one-shots end after their length in
+// real time, so the game sees the same behaviour without a sound card.
+std::unique_ptr<Backend> makeSilentBackend(int voices);
+
+}  // namespace sprout::audio

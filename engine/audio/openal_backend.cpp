@@ -1,0 +1,202 @@
+// Output through OpenAL Soft: one static buffer per decoded sound and a fixed
+// pool of sources made once, so playing a sound allocates nothing. Sources are
+// listener-relative and use direct channels, so a stereo buffer reaches the
+// left and right outputs unchanged (no panning, no virtual speakers).
+
+#include <climits>
+#include <vector>
+
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
+
+#include "audio/audio_backend.h"
+#include "audio/audio_decoder.h"
+#include "base/log.h"
+
+namespace sprout::audio {
+
+namespace {
+
+class OpenAlBackend final : public Backend {
+public:
+    ~OpenAlBackend() override {
+        if (context_) {
+            alcMakeContextCurrent(context_);
+            if (!sources_.empty()) {
+                for (ALuint s : sources_) {
+                    alSourceStop(s);
+                    alSourcei(s, AL_BUFFER, 0);
+                }
+                alDeleteSources(static_cast<ALsizei>(sources_.size()), sources_.data());
+            }
+            alcMakeContextCurrent(nullptr);
+            alcDestroyContext(context_);
+        }
+        if (device_) alcCloseDevice(device_);
+    }
+
+    // Empty string on success, otherwise what failed.
+    std::string open(bool loopback, int voices) {
+        loopback_ = loopback;
+        std::vector<ALCint> attrs = {ALC_FREQUENCY, kSampleRate};
+        if (loopback) {
+            if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return "no loopback support";
+            auto openLoopback = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
+                alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+            auto supported = reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(
+                alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
+            renderSamples_ = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(
+                alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+            if (!openLoopback || !supported || !renderSamples_) return "loopback functions missing";
+            device_ = openLoopback(nullptr);
+            if (!device_) return "cannot open a loopback device";
+            if (!supported(device_, kSampleRate, ALC_STEREO_SOFT, ALC_FLOAT_SOFT)) {
+                return "loopback device cannot render stereo float";
+            }
+            attrs.insert(attrs.end(), {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT,
+                                       ALC_FLOAT_SOFT});
+            // Rendered output is compared sample by sample: nothing may reshape it.
+            if (alcIsExtensionPresent(device_, "ALC_SOFT_output_limiter")) {
+                attrs.insert(attrs.end(), {ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE});
+            }
+        } else {
+            device_ = alcOpenDevice(nullptr);  // the driver list comes from ALSOFT_DRIVERS
+            if (!device_) return "no output device";
+        }
+        if (alcIsExtensionPresent(device_, "ALC_SOFT_HRTF")) attrs.insert(attrs.end(), {ALC_HRTF_SOFT, ALC_FALSE});
+        attrs.push_back(0);
+        context_ = alcCreateContext(device_, attrs.data());
+        if (!context_) return "cannot create a context";
+        if (!alcMakeContextCurrent(context_)) return "cannot make the context current";
+
+        alGetError();
+        sources_.resize(static_cast<std::size_t>(voices));
+        alGenSources(voices, sources_.data());
+        if (alGetError() != AL_NO_ERROR) {
+            sources_.clear();
+            return "cannot create " + std::to_string(voices) + " sources";
+        }
+        const bool direct = alIsExtensionPresent("AL_SOFT_direct_channels");
+        for (ALuint s : sources_) {
+            alSourcei(s, AL_SOURCE_RELATIVE, AL_TRUE);
+            alSource3f(s, AL_POSITION, 0.f, 0.f, 0.f);
+            alSourcef(s, AL_ROLLOFF_FACTOR, 0.f);
+            if (direct) alSourcei(s, AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
+        }
+        if (!loopback) measureLatency();
+        return {};
+    }
+
+    std::string_view name() const override { return loopback_ ? "loopback" : "openal"; }
+    int voiceCount() const override { return static_cast<int>(sources_.size()); }
+
+    std::uint32_t createBuffer(const std::int16_t* pcm, std::size_t frames) override {
+        const std::size_t bytes = frames * kChannels * sizeof(std::int16_t);
+        if (frames == 0 || bytes > static_cast<std::size_t>(INT_MAX)) return 0;
+        alGetError();
+        ALuint b = 0;
+        alGenBuffers(1, &b);
+        if (alGetError() != AL_NO_ERROR) return 0;
+        alBufferData(b, AL_FORMAT_STEREO16, pcm, static_cast<ALsizei>(bytes), kSampleRate);
+        if (alGetError() != AL_NO_ERROR) {
+            alDeleteBuffers(1, &b);
+            return 0;
+        }
+        return b;
+    }
+
+    void deleteBuffer(std::uint32_t buffer) override {
+        ALuint b = buffer;
+        alDeleteBuffers(1, &b);
+    }
+
+    void start(int voice, std::uint32_t buffer, std::size_t, bool loop, float gain) override {
+        const ALuint s = source(voice);
+        alSourceStop(s);  // a buffer can only be swapped on a stopped source
+        alSourcei(s, AL_BUFFER, static_cast<ALint>(buffer));
+        alSourcei(s, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+        alSourcef(s, AL_GAIN, gain);
+        alSourcePlay(s);
+    }
+
+    bool pause(int voice) override {
+        const ALuint s = source(voice);
+        alSourcePause(s);
+        return state(s) == AL_PAUSED;
+    }
+
+    bool resume(int voice) override {
+        const ALuint s = source(voice);
+        const ALint st = state(s);
+        // Playing a stopped source would start it over: only a paused one moves on.
+        if (st == AL_PAUSED) alSourcePlay(s);
+        return st == AL_PAUSED || st == AL_PLAYING;
+    }
+
+    void stop(int voice) override {
+        const ALuint s = source(voice);
+        alSourceStop(s);
+        alSourcei(s, AL_BUFFER, 0);
+    }
+
+    void setGain(int voice, float gain) override { alSourcef(source(voice), AL_GAIN, gain); }
+
+    bool finished(int voice) override {
+        const ALint st = state(source(voice));
+        return st != AL_PLAYING && st != AL_PAUSED;
+    }
+
+    bool render(float* out, int frames) override {
+        if (!loopback_ || !renderSamples_) return false;
+        renderSamples_(device_, out, frames);
+        return true;
+    }
+
+    int deviceLatencyFrames() const override { return latencyFrames_; }
+
+private:
+    ALuint source(int voice) const { return sources_[static_cast<std::size_t>(voice)]; }
+
+    static ALint state(ALuint s) {
+        ALint st = AL_STOPPED;
+        alGetSourcei(s, AL_SOURCE_STATE, &st);
+        return st;
+    }
+
+    // The device's mixing period (and its total delay when it can tell), in frames.
+    void measureLatency() {
+        ALCint freq = 0, refresh = 0;
+        alcGetIntegerv(device_, ALC_FREQUENCY, 1, &freq);
+        alcGetIntegerv(device_, ALC_REFRESH, 1, &refresh);
+        if (freq > 0 && refresh > 0) latencyFrames_ = freq / refresh;
+        if (alcIsExtensionPresent(device_, "ALC_SOFT_device_clock")) {
+            auto get64 = reinterpret_cast<LPALCGETINTEGER64VSOFT>(alcGetProcAddress(device_, "alcGetInteger64vSOFT"));
+            ALCint64SOFT ns = 0;
+            if (get64) get64(device_, ALC_DEVICE_LATENCY_SOFT, 1, &ns);
+            if (ns > 0 && freq > 0) {
+                latencyFrames_ = static_cast<int>(ns * freq / 1000000000);
+            }
+        }
+    }
+
+    ALCdevice* device_ = nullptr;
+    ALCcontext* context_ = nullptr;
+    std::vector<ALuint> sources_;
+    bool loopback_ = false;
+    LPALCRENDERSAMPLESSOFT renderSamples_ = nullptr;
+    int latencyFrames_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> makeOpenAlBackend(bool loopback, int voices) {
+    auto b = std::make_unique<OpenAlBackend>();
+    const std::string why = b->open(loopback, voices);
+    if (why.empty()) return b;
+    logEngine("audio: %s output unavailable (%s); continuing without sound", loopback ? "loopback" : "OpenAL",
+              why.c_str());
+    return nullptr;
+}
+
+}  // namespace sprout::audio

@@ -1,0 +1,6 @@
+# The audio engine: decoding, loopback rendering of effects and music, the trace.
+sprout_gtest(engine_audio_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/audio_decoder_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/audio_engine_test.cpp
+  LABELS audio)

@@ -1,0 +1,147 @@
+// Decoding MP3 and M4A into 44.1 kHz stereo: exact lengths (encoder padding
+// removed at both ends), levels kept, and bad bytes refused without a crash.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "audio/audio_decoder.h"
+#include "engine/audio_fixtures.h"
+#include "support/temp_dir.h"
+
+namespace sprout::testing {
+namespace {
+
+using audio::decodeAudio;
+using audio::DecodedSound;
+
+class AudioDecoder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!haveFfmpeg()) GTEST_SKIP() << "ffmpeg not installed";
+    }
+    std::string make(const Tone& t) {
+        EXPECT_TRUE(makeTone(dir_.path(), t)) << t.name;
+        return dir_.file(t.name);
+    }
+    TempDir dir_;
+};
+
+// Index of the first frame whose left sample rises above a small threshold.
+std::size_t onset(const DecodedSound& d) {
+    std::size_t i = 0;
+    while (i < d.frames() && std::abs(d.pcm[2 * i]) < 200) ++i;
+    return i;
+}
+
+TEST_F(AudioDecoder, LengthMatchesDurationAndLevelIsKept) {
+    struct Case {
+        Tone tone;
+        std::size_t frames;  // at 44.1 kHz
+        double rms;          // of the left channel, full scale 1
+    };
+    // A sine of amplitude 1/8 has an rms of 0.0884; a mono source upmixed to
+    // stereo by the encoding tool is 3 dB lower on each side.
+    const Case cases[] = {
+        {{"a.m4a", 441, 1.0, 1, 44100}, 44100, 0.0884},
+        {{"b.m4a", 441, 1.0, 2, 44100}, 44100, 0.0625},
+        {{"c.m4a", 441, 0.5, 1, 22050}, 22050, 0.0884},
+        {{"d.m4a", 441, 0.25, 2, 48000}, 11025, 0.0625},
+        {{"e.m4a", 300, 0.1, 1, 44100}, 4410, 0.0884},
+        {{"f.mp3", 441, 1.0, 1, 44100}, 44100, 0.0884},
+        {{"g.mp3", 441, 1.0, 2, 44100}, 44100, 0.0625},
+        {{"h.mp3", 441, 0.5, 1, 22050}, 22050, 0.0884},
+        {{"i.mp3", 441, 0.25, 2, 48000}, 11025, 0.0625},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tone.name);
+        const DecodedSound d = decodeFile(make(c.tone));
+        ASSERT_TRUE(d.ok) << d.error;
+        // AAC decodes 45056 frames for a one-second file before trimming.
+        EXPECT_EQ(d.frames(), c.frames);
+        EXPECT_LE(onset(d), 3u) << "priming samples left at the start";
+        std::vector<std::int16_t> left;
+        for (std::size_t i = d.frames() / 4; i < 3 * d.frames() / 4; ++i) left.push_back(d.pcm[2 * i]);
+        EXPECT_NEAR(rms(left.data(), left.size()), c.rms, c.rms * 0.1);
+        // Mono is copied to both sides; a stereo encoding of one tone keeps
+        // the sides equal up to coding noise.
+        const int slack = c.tone.channels == 1 ? 0 : 200;
+        for (std::size_t i = 0; i < d.frames(); ++i) {
+            ASSERT_LE(std::abs(d.pcm[2 * i] - d.pcm[2 * i + 1]), slack) << "channels differ at frame " << i;
+        }
+    }
+}
+
+// A click of a few MP3 frames with no tag and no header is too short for the
+// container prober to be sure of; it must still play.
+TEST_F(AudioDecoder, AVeryShortBareMp3StillDecodes) {
+    const DecodedSound d =
+        decodeFile(make({"click.mp3", 660, 0.03, 2, 48000, "-write_xing 0 -id3v2_version 0 -map_metadata -1"}));
+    ASSERT_TRUE(d.ok) << d.error;
+    // Without a header the encoder's delay stays in: about 0.03 s plus up to two
+    // frames of padding.
+    EXPECT_GE(d.frames(), 1323u);
+    EXPECT_LE(d.frames(), 1323u + 2 * 1152u);
+    std::vector<std::int16_t> all(d.pcm.begin(), d.pcm.end());
+    EXPECT_GT(rms(all.data(), all.size()), 0.02);
+}
+
+TEST_F(AudioDecoder, BadBytesAreRefusedWithAReason) {
+    const std::vector<std::uint8_t> m4a = readBytes(make({"t.m4a", 441, 0.5, 1, 44100}));
+    const std::vector<std::uint8_t> mp3 = readBytes(make({"t.mp3", 441, 0.5, 1, 44100}));
+    ASSERT_GT(m4a.size(), 1000u);
+    ASSERT_GT(mp3.size(), 1000u);
+    std::vector<std::uint8_t> noise(4096);
+    std::uint32_t x = 12345;
+    for (auto& b : noise) b = static_cast<std::uint8_t>((x = x * 1664525u + 1013904223u) >> 24);
+    const char wavHeader[] = "RIFF\x24\x00\x00\x00WAVEfmt ";
+    std::vector<std::uint8_t> wav(wavHeader, wavHeader + sizeof wavHeader - 1);
+    wav.resize(2048, 0);
+    const char pngHeader[] = "\x89PNG\r\n\x1a\n";
+    std::vector<std::uint8_t> png(pngHeader, pngHeader + 8);
+    png.resize(512, 7);
+    // The encoder writes the index of an M4A at its end: without it nothing plays.
+    std::vector<std::uint8_t> m4aHead(m4a.begin(), m4a.begin() + static_cast<long>(m4a.size() / 2));
+    std::vector<std::uint8_t> m4aHeader(m4a.begin(), m4a.begin() + 40);
+    std::vector<std::uint8_t> mp3Header(mp3.begin(), mp3.begin() + 4);
+
+    const struct {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+    } cases[] = {
+        {"empty", {}}, {"noise", noise}, {"wav", wav}, {"png", png},
+        {"m4a first half", m4aHead}, {"m4a first 40 bytes", m4aHeader}, {"mp3 first 4 bytes", mp3Header},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DecodedSound d = decodeAudio(c.bytes.data(), c.bytes.size());
+        EXPECT_FALSE(d.ok);
+        EXPECT_FALSE(d.error.empty());
+        EXPECT_TRUE(d.pcm.empty());
+    }
+}
+
+TEST_F(AudioDecoder, DamagedFramesAreSkippedAndTheRestPlays) {
+    const std::vector<std::uint8_t> original = readBytes(make({"t.mp3", 441, 1.0, 1, 44100}));
+    const struct {
+        const char* what;
+        std::size_t from, to;  // fractions of the file, in 1/8
+    } cases[] = {{"middle garbled", 3, 4}, {"tail cut", 6, 8}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::uint8_t> bytes = original;
+        const std::size_t a = bytes.size() * c.from / 8, b = bytes.size() * c.to / 8;
+        if (c.to == 8) {
+            bytes.resize(a);
+        } else {
+            for (std::size_t i = a; i < b; ++i) bytes[i] = static_cast<std::uint8_t>(i * 37);
+        }
+        const DecodedSound d = decodeAudio(bytes.data(), bytes.size());
+        ASSERT_TRUE(d.ok) << d.error;
+        EXPECT_GT(d.frames(), 44100u / 2);
+        EXPECT_LE(d.frames(), 44100u + 1152u);
+    }
+}
+
+}  // namespace
+}  // namespace sprout::testing
