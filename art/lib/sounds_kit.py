@@ -208,9 +208,11 @@ class Recipe:
             else:
                 self.run("ffmpeg", "-nostdin", "-v", "error", "-y", "-i", src, *codec, "{out}")
         elif fmt == "m4a":
+            # A movie timescale of the sample rate makes the edit list (and so the stream
+            # duration players trim the AAC end padding to) exact to the sample.
             self.run("ffmpeg", "-nostdin", "-v", "error", "-y", "-i", src, *common,
                      "-c:a", "aac", "-b:a", "128k" if self.channels == 1 else "192k",
-                     "-movflags", "+faststart", "{out}")
+                     "-movie_timescale", RATE, "-movflags", "+faststart", "{out}")
         else:
             raise ValueError(f"unknown sound format {fmt}")
         check = ["python3", TOOL, "verify", "{out}", "--channels", self.channels,

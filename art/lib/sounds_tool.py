@@ -157,6 +157,19 @@ def probe(path: str):
         return 0, 0
 
 
+def stream_samples(path: str) -> int:
+    """The audio stream's duration as the container states it, in samples (0 if none)."""
+    r = subprocess.run(["ffprobe", "-v", "error", "-select_streams", "a:0", "-show_entries",
+                        "stream=duration_ts,time_base", "-of", "json", path],
+                       capture_output=True, text=True)
+    try:
+        s = json.loads(r.stdout)["streams"][0]
+        num, den = (int(x) for x in s["time_base"].split("/"))
+        return round(int(s["duration_ts"]) * num * RATE / den)
+    except (ValueError, KeyError, IndexError, ZeroDivisionError):
+        return 0
+
+
 def decode(path: str):
     """Decoded samples as floats (interleaved), sample rate and channel count."""
     rate, channels = probe(path)
@@ -224,6 +237,10 @@ def cmd_verify(args) -> int:
     peak = db(max(max(data), -min(data)))
     if peak > args.max_peak:
         errors.append(f"peak {peak:.2f} dBFS above {args.max_peak} dBFS")
+    if args.file.endswith(".m4a") and stream_samples(args.file) != frames:
+        # Players trim AAC's end padding to the stated duration: it must be exact.
+        errors.append(f"the container says {stream_samples(args.file)} samples, "
+                      f"it decodes to {frames}")
     mono = to_mono(data, channels)
     if args.loop:
         if frames != args.loop:

@@ -41,7 +41,8 @@ def spray():
     # A steady soft "psssh", with just a breath of movement in it.
     n = loop_samples(2.1)
     r = Recipe()
-    hiss = r.seamless(r.noise(n, "white", 16.0), n, "highpass", "2500", "lowpass", "10000",
+    hiss = r.seamless(r.noise(n, "white", 16.0), n, "highpass", "2500", "lowpass", "9000",
+                      "lowpass", "11000",
                       "equalizer", "6000", "1q", "3", stem="hiss")
     air = r.seamless(r.noise(n, "pink", 17.0), n, "highpass", "700", "lowpass", "4500",
                      stem="air")
