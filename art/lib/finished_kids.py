@@ -302,8 +302,9 @@ def brow(k: KidLayout, frame: int):
     rx, ry = k.eye_r
     lift, tilt = BROW_LIFT[frame] if k.girl else (0, 0)
     y = k.eye_left[1] - ry - (18 if k.girl else 20) - lift
-    d = smooth_open([(ex - sgn * rx * 0.85, y + 8 - tilt), (ex + sgn * 4, y - 6),
-                     (ex + sgn * rx * 0.95, y + 4 + tilt * 0.4)])
+    # a friendly arch: the inner end a little higher than the outer one
+    d = smooth_open([(ex - sgn * rx * 0.85, y + 4 - tilt), (ex - sgn * 2, y - 7),
+                     (ex + sgn * rx * 0.95, y + 8 + tilt * 0.4)])
     body = line(d, c["hair_shade"], 9 if k.girl else 13)
     name = p.name.format(k=frame)
     role = (f"finished screen: the girl's happy eyebrow, frame {frame} of 4 (drawn twice)"

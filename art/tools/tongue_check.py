@@ -70,8 +70,10 @@ def main():
     problems = []
     rows = [l.split("\t") for l in (res / "manifest.tsv").read_text().splitlines()[1:]]
     import build
-    mine = [a for a in build.collect() if a.kind == "picture" and
-            Path(a.source).name.startswith(("tongue_", "finished_"))]
+    mine = []                            # only this room's makers, not every maker's
+    for maker in sorted((ART / "pictures").glob("*.py")):
+        if maker.name.startswith(("tongue_", "finished_")):
+            mine += list(build.load_module(maker).pictures())
     listed = {r[0]: r for r in rows}
     for a in mine:
         png = res / a.name
