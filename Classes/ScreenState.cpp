@@ -7,6 +7,7 @@
 #include "director/director.h"
 #include "render/texture.h"
 #include "scene/layer.h"
+#include "scene/menu.h"
 #include "scene/sprite.h"
 
 using namespace sprout;
@@ -45,7 +46,9 @@ std::string ScreenState::describeNode(const Node* n) {
     if (!n) return "null";
     std::string out = "{";
     out += "\"picture\":";
+    // A menu item shows its normal picture.
     const auto* sprite = dynamic_cast<const Sprite*>(n);
+    if (const auto* item = dynamic_cast<const MenuItemSprite*>(n)) sprite = item->getNormalImage();
     if (sprite && sprite->getTexture()) trace::appendJsonString(out, sprite->getTexture()->name());
     else out += "null";
     const Vec2 p = n->getPosition();
@@ -88,10 +91,34 @@ const DescribedScreen* describedScreenOf(const Scene* scene) {
     return nullptr;
 }
 
+namespace {
+// The running scene's name, anchor and scale (the view squeeze works on them).
+std::string sceneJson(const Scene* scene) {
+    if (!scene) return "null";
+    std::string out = "{\"name\":";
+    trace::appendJsonString(out, scene->getName());
+    const Vec2 a = scene->getAnchorPoint();
+    out += ",\"anchor\":[" + num(a.x) + "," + num(a.y) + "]";
+    out += ",\"scale\":[" + num(scene->getScaleX()) + "," + num(scene->getScaleY()) + "]";
+    out += std::string(",\"transition\":") + (scene->isTransition() ? "true" : "false");
+    out += "}";
+    return out;
+}
+}  // namespace
+
 std::string runningScreenState() {
-    const DescribedScreen* screen = describedScreenOf(Director::instance().getRunningScene());
-    if (!screen) return "{\"class\":null,\"fields\":{}}";
-    ScreenState s;
-    screen->describe(s);
-    return s.json(screen->screenClass());
+    const Scene* scene = Director::instance().getRunningScene();
+    const DescribedScreen* screen = describedScreenOf(scene);
+    std::string out;
+    if (!screen) {
+        out = "{\"class\":null,\"fields\":{}}";
+    } else {
+        ScreenState s;
+        screen->describe(s);
+        out = s.json(screen->screenClass());
+    }
+    // {"class": ..., "fields": {...}, "scene": {...}}
+    out.pop_back();
+    out += ",\"scene\":" + sceneJson(scene) + "}";
+    return out;
 }

@@ -52,5 +52,7 @@ public:
 
 // The described screen shown by `scene` (its first child that describes itself), or null.
 const DescribedScreen* describedScreenOf(const sprout::Scene* scene);
-// The running screen's state as JSON ({"class": null} when there is none).
+// The running screen's state as JSON: {"class", "fields", "scene"} where
+// "scene" gives the running scene's name, anchor, scale and whether it is a
+// transition ("class" is null when no screen describes itself).
 std::string runningScreenState();

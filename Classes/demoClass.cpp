@@ -7,6 +7,7 @@
 #include "Globals.h"
 #include "actions/action.h"
 #include "base/log.h"
+#include "base/trace.h"
 #include "director/director.h"
 #include "scene/layer.h"
 #include "services/host_calls.h"
@@ -39,9 +40,21 @@ void demoClass::Open_Share_Sheet() {
 void demoClass::openMoreApps() { HostCalls::instance().callStatic(host_classes::kActivity, "openMoreApps", "()V"); }
 
 void demoClass::setTrackerWithTrackingId(const std::string& trackingId) {
-    if (!HostCalls::instance().callStatic(host_classes::kAnalytics, "setTrackerWithTrackingId",
-                                          "(Ljava/lang/String;)V", {trackingId}))
-        log("Failed to find static method of setTrackerWithTrackingId");
+    // The id is a secret of the deployment: it goes to the host and nowhere
+    // else. The call is reported to the trace like every host call, with its
+    // argument withheld.
+    HostCall call{host_classes::kAnalytics, "setTrackerWithTrackingId", "(Ljava/lang/String;)V", {trackingId}};
+    HostBackend* backend = HostCalls::instance().backend();
+    const bool found = backend && backend->callStatic(call);
+    if (trace::active())
+        trace::emit("host", call.method,
+                    trace::Fields()
+                        .add("class", call.className)
+                        .add("signature", call.signature)
+                        .addRaw("args", "[\"(withheld)\"]")
+                        .add("found", found)
+                        .str());
+    if (!found) log("Failed to find static method of setTrackerWithTrackingId");
 }
 
 void demoClass::ScaleMyView_Global() {

@@ -14,6 +14,12 @@ constexpr const char* kMainSignature = "()Lcom/tessurik/plovendraskium/plovendra
 constexpr const char* kActivity = "com/tessurik/plovendraskium/GameActivity";
 constexpr const char* kCallbacks = "com/tessurik/plovendraskium/NativeBridge";
 constexpr const char* kAnalytics = "com/tessurik/plovendraskium/Analytics";
+// The renderer that drives the library (its natives: init, frames, touches,
+// keys, pause, resume) and the host's settings store that the library shares.
+constexpr const char* kRenderer = "com/tessurik/plovendraskium/GameRenderer";
+constexpr const char* kSettings = "com/tessurik/plovendraskium/SharedSettings";
+// Every host class the library calls or is called from.
+constexpr const char* kAll[] = {kMain, kActivity, kCallbacks, kAnalytics, kRenderer, kSettings};
 }  // namespace host_classes
 
 class demoClass {

@@ -1,0 +1,70 @@
+#include "AppDelegate.h"
+
+#include "Globals.h"
+#include "GameConfig.h"
+#include "ScreenCommon.h"
+#include "SplashActivity.h"
+#include "audio/audio_engine.h"
+#include "base/log.h"
+#include "demoClass.h"
+#include "director/director.h"
+#include "services/settings_store.h"
+
+using namespace sprout;
+
+static_assert(AppDelegate::kAnimationInterval == 1.0 / 60.0, "the frame interval is 1/60 s");
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    Director& director = Director::instance();
+
+    // 1. The shared view: the platform gave the director the surface before
+    //    launching; a runner that did not gets one of the design size.
+    if (!director.hasView()) director.setFrameSize(kDesignWidth, kDesignHeight);
+
+    // 2. Analytics: the tracking id is a setting; it is handed to the host only.
+    if (auto id = game_config::analyticsTrackingId()) {
+        demoClass::setTrackerWithTrackingId(*id);
+    } else {
+        log("analytics: no tracking id configured (%s or \"%s\"); the tracker is not registered",
+            game_config::kTrackingIdEnv, game_config::kConfigFileName);
+    }
+
+    // 3. The design space stretched over the whole surface.
+    director.setDesignResolutionSize(kDesignWidth, kDesignHeight, ResolutionPolicy::ExactFit);
+
+    // 4. Every launch starts unsqueezed with the banner assumed at the top.
+    SettingsStore& store = SettingsStore::instance();
+    store.setFloat("Scale_Ratio", 1.0f);
+    store.flush();
+    store.setBool("Ad_Gravity_Bottom", false);
+    store.flush();
+
+    // 5. 60 frames per second.
+    director.setAnimationInterval(kAnimationInterval);
+
+    // 6. The splash screen (its creation already calls the host).
+    Scene* splash = screen::sceneWith<SplashActivity>("SplashActivity");
+
+    // 7. 2D only.
+    director.setDepthTest(false);
+
+    // 8. The first scene.
+    director.runWithScene(splash);
+    return true;
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+    Director::instance().stopAnimation();
+    AudioEngine& audio = AudioEngine::instance();
+    audio.pauseBackgroundMusic();
+    audio.pauseAllEffects();
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+    Director::instance().startAnimation();
+    if (music == 1) {
+        AudioEngine& audio = AudioEngine::instance();
+        audio.resumeBackgroundMusic();
+        audio.resumeAllEffects();
+    }
+}

@@ -1,0 +1,273 @@
+// The native entry points a Java host calls: the load hook, the renderer's
+// natives (init with the surface size, one frame, touches, the back key,
+// pause, resume) and the host callback class's natives. Their Java classes are
+// named in Classes/demoClass.h (host_classes::kRenderer, kCallbacks).
+//
+// Threads: init, frames, pause, resume and shutdown belong on the host's rendering
+// thread (Android's GLSurfaceView thread, the desktop host's render thread);
+// the first init records it. Pause and resume called on another thread are
+// queued and run at the start of the next frame call. Touches and keys may
+// come from any thread (the dispatcher queues them); so may the host
+// callbacks, which run at the start of the next frame.
+
+#include <jni.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "AppDelegate.h"
+#include "HostCallbacks.h"
+#include "ScreenState.h"
+#include "audio/audio_engine.h"
+#include "base/file_utils.h"
+#include "base/log.h"
+#include "demoClass.h"
+#include "director/director.h"
+#include "jni_env.h"
+#include "jni_host.h"
+#include "jni_surface.h"
+#include "services/message_box.h"
+#include "services/notification_center.h"
+#include "services/settings_store.h"
+
+using namespace sprout;
+
+namespace {
+
+struct Glue {
+    std::unique_ptr<AppDelegate> app;
+    std::unique_ptr<jni::Surface> surface;
+    jni::JniHostBackend host;
+    std::thread::id renderThread;
+    bool fixedClock = false;
+    double fixedNow = 0.0;
+
+    std::mutex queueMutex;
+    std::vector<std::function<void()>> queued;
+    std::vector<std::function<void()>> running;
+};
+
+// Lives as long as the process, like the application object: a JVM does not
+// unload the library, and GL objects must not be torn down from an exit handler.
+Glue& glue() {
+    static Glue* g = new Glue;
+    return *g;
+}
+
+bool onRenderThread() {
+    const Glue& g = glue();
+    return g.renderThread == std::thread::id() || g.renderThread == std::this_thread::get_id();
+}
+
+// Runs `fn` now on the rendering thread, or queues it for the next frame call.
+void onRenderThreadOrQueue(std::function<void()> fn) {
+    if (onRenderThread()) {
+        fn();
+        return;
+    }
+    Glue& g = glue();
+    std::lock_guard<std::mutex> lock(g.queueMutex);
+    g.queued.push_back(std::move(fn));
+}
+
+void runQueued() {
+    Glue& g = glue();
+    {
+        std::lock_guard<std::mutex> lock(g.queueMutex);
+        if (g.queued.empty()) return;
+        g.queued.swap(g.running);
+    }
+    for (auto& fn : g.running) fn();
+    g.running.clear();
+}
+
+bool envFlag(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v && std::string_view(v) != "0";
+}
+
+// The first start of the process: services backed by the host, the surface,
+// then the application object.
+void launch(int width, int height) {
+    Glue& g = glue();
+    g.renderThread = std::this_thread::get_id();
+    g.fixedClock = envFlag("SPROUT_FIXED_CLOCK");
+
+    if (auto dir = jni::callStaticString(host_classes::kActivity, "getWritablePath"); dir && !dir->empty())
+        FileUtils::instance().setWritablePath(*dir);
+    HostCalls::instance().setBackend(&g.host);
+    if (jni::JniSettingsBackend::hostHasStore()) {
+        SettingsStore::instance().setBackend(std::make_unique<jni::JniSettingsBackend>());
+    } else {
+        logEngine("jni: the host has no shared settings store; settings live in %ssettings.json",
+                  FileUtils::instance().writablePath().c_str());
+    }
+    setMessageBoxPresenter([](std::string_view title, std::string_view text) {
+        if (!jni::showHostMessageBox(std::string(title), std::string(text)))
+            logEngine("message box \"%s\": %s", std::string(title).c_str(), std::string(text).c_str());
+    });
+
+    g.surface = jni::Surface::create(width, height);
+    g.app = std::make_unique<AppDelegate>();
+    g.app->run();
+}
+
+// The drawing context was lost and made again: rebuild the drawing state only.
+void restoreContext(int width, int height) {
+    Glue& g = glue();
+    if (g.surface) g.surface->restore(width, height);
+    NotificationCenter::instance().post("event_come_to_foreground");
+}
+
+void postTouches(JNIEnv* env, TouchPhase phase, jintArray ids, jfloatArray xs, jfloatArray ys) {
+    if (!ids || !xs || !ys) return;
+    const jsize n = env->GetArrayLength(ids);
+    if (n <= 0 || env->GetArrayLength(xs) < n || env->GetArrayLength(ys) < n) return;
+    std::vector<jint> id(static_cast<std::size_t>(n));
+    std::vector<jfloat> x(static_cast<std::size_t>(n)), y(static_cast<std::size_t>(n));
+    env->GetIntArrayRegion(ids, 0, n, id.data());
+    env->GetFloatArrayRegion(xs, 0, n, x.data());
+    env->GetFloatArrayRegion(ys, 0, n, y.data());
+    if (jni::clearException(env, "reading touches")) return;
+    std::vector<TouchPoint> points(static_cast<std::size_t>(n));
+    for (jsize i = 0; i < n; ++i) points[static_cast<std::size_t>(i)] = TouchPoint{id[i], x[i], y[i]};
+    Director::instance().getTouchDispatcher().post(phase, points.data(), n);
+}
+
+void postTouch(TouchPhase phase, jint id, jfloat x, jfloat y) {
+    const TouchPoint p{id, x, y};
+    Director::instance().getTouchDispatcher().post(phase, &p, 1);
+}
+
+std::string text(JNIEnv* env, jstring s) { return jni::toUtf8(env, s); }
+
+}  // namespace
+
+extern "C" {
+
+JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
+    jni::onLoad(vm);
+    return JNI_VERSION_1_4;  // 0x10004
+}
+
+// ---- com.tessurik.plovendraskium.GameRenderer ----
+
+JNIEXPORT void JNICALL Java_com_tessurik_plovendraskium_GameRenderer_nativeInit(JNIEnv*, jclass, jint width,
+                                                                                 jint height) {
+    if (width <= 0 || height <= 0) {
+        logEngine("jni: nativeInit with a surface of %d x %d pixels; ignored", static_cast<int>(width),
+                  static_cast<int>(height));
+        return;
+    }
+    if (!Director::instance().hasView() || !glue().app) launch(width, height);
+    else restoreContext(width, height);
+}
+
+JNIEXPORT void JNICALL Java_com_tessurik_plovendraskium_GameRenderer_nativeRender(JNIEnv*, jclass) {
+    Glue& g = glue();
+    if (!g.app) return;
+    runQueued();
+    double now;
+    if (g.fixedClock) {
+        now = g.fixedNow;
+        g.fixedNow += AppDelegate::kAnimationInterval;
+    } else {
+        now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    }
+    Director::instance().mainLoop(now);
+    if (g.surface) g.surface->present();
+}
+
+JNIEXPORT void JNICALL Java_com_tessurik_plovendraskium_GameRenderer_nativeTouchesBegin(JNIEnv*, jclass, jint id,
+                                                                                         jfloat x, jfloat y) {
+    postTouch(TouchPhase::Began, id, x, y);
+}
+
+JNIEXPORT void JNICALL Java_com_tessurik_plovendraskium_GameRenderer_nativeTouchesEnd(JNIEnv*, jclass, jint id,
+                                                                                       jfloat x, jfloat y) {
+    postTouch(TouchPhase::Ended, id, x, y);
+}
+
+JNIEXPORT void JNICALL Java_com_tessurik_plovendraskium_GameRenderer_nativeTouchesMove(JNIEnv* env, jclass,
+                                                                                        jintArray ids, jfloatArray xs,
+                                                                                        jfloatArray ys) {
+    postTouches(env, TouchPhase::Moved, ids, xs, ys);
+}
+
+JNIEXPORT void JNICALL Java_com_tessurik_plovendraskium_GameRenderer_nativeTouchesCancel(JNIEnv* env, jclass,
+                                                                                          jintArray ids, jfloatArray xs,
+                                                                                          jfloatArray ys) {
+    postTouches(env, TouchPhase::Cancelled, ids, xs, ys);
+}
+
+JNIEXPORT void JNICALL Java_com_tessurik_plovendraskium_GameRenderer_nativeKeyBack(JNIEnv*, jclass) {
+    Director::instance().getTouchDispatcher().postBackKey();
+}
+
+JNIEXPORT void JNICALL Java_com_tessurik_plovendraskium_GameRenderer_nativeOnPause(JNIEnv*, jclass) {
+    onRenderThreadOrQueue([]() {
+        if (AppDelegate* app = glue().app.get()) app->applicationDidEnterBackground();
+    });
+}
+
+JNIEXPORT void JNICALL Java_com_tessurik_plovendraskium_GameRenderer_nativeOnResume(JNIEnv*, jclass) {
+    onRenderThreadOrQueue([]() {
+        if (AppDelegate* app = glue().app.get()) app->applicationWillEnterForeground();
+    });
+}
+
+// The host is closing the library for good (the desktop host before it exits;
+// a phone never calls it): scenes, sounds and the drawing surface go on the
+// rendering thread, while the GL context still lives. A later init starts
+// afresh.
+JNIEXPORT void JNICALL Java_com_tessurik_plovendraskium_GameRenderer_nativeShutdown(JNIEnv*, jclass) {
+    Glue& g = glue();
+    if (!g.app) return;
+    runQueued();
+    Director::instance().reset();
+    AudioEngine::instance().end();
+    g.app.reset();
+    g.surface.reset();
+    HostCalls::instance().setBackend(nullptr);
+    setMessageBoxPresenter(nullptr);
+    g.renderThread = std::thread::id();
+}
+
+// The running screen's state as JSON (what the desktop runner's `state` writes);
+// for the host's tests and diagnostics. Rendering thread.
+// It also names the drawing surface ("surface": "current", "offscreen" or "none").
+JNIEXPORT jstring JNICALL Java_com_tessurik_plovendraskium_GameRenderer_nativeScreenState(JNIEnv* env, jclass) {
+    std::string state = runningScreenState();
+    const Glue& g = glue();
+    state.pop_back();
+    state += std::string(",\"surface\":\"") + (g.surface ? g.surface->kind() : "none") + "\"}";
+    return jni::newString(env, state);
+}
+
+// ---- com.tessurik.plovendraskium.NativeBridge ----
+
+JNIEXPORT void JNICALL Java_com_tessurik_plovendraskium_NativeBridge_ScaleMyView(JNIEnv* env, jclass, jstring value) {
+    host_callbacks::ScaleMyView(text(env, value));
+}
+
+JNIEXPORT void JNICALL Java_com_tessurik_plovendraskium_NativeBridge_saveShareCallback(JNIEnv*, jclass) {
+    host_callbacks::saveShareCallback();
+}
+
+JNIEXPORT void JNICALL Java_com_tessurik_plovendraskium_NativeBridge_isAdColonyAdAvailable(JNIEnv*, jclass) {
+    host_callbacks::isAdColonyAdAvailable();
+}
+
+JNIEXPORT void JNICALL Java_com_tessurik_plovendraskium_NativeBridge_AdColonyVideoShown(JNIEnv*, jclass) {
+    host_callbacks::AdColonyVideoShown();
+}
+
+JNIEXPORT void JNICALL Java_com_tessurik_plovendraskium_NativeBridge_nativeMessage(JNIEnv* env, jclass, jstring json) {
+    host_callbacks::message(text(env, json));
+}
+
+}  // extern "C"

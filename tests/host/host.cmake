@@ -1,0 +1,41 @@
+# The library inside a real JVM behind the desktop host (host/desktop): the
+# calls it makes of the host, the callbacks from other threads, the shared
+# settings store. Built only when a JDK is present.
+#
+# Under SPROUT_SANITIZE the library carries ASan, which must be the first
+# library in a process: the JVM gets libasan through LD_PRELOAD, with ASan
+# keeping off the JVM's own SEGV handling and leak reports (leaks are the C++
+# suites' job; the JVM's own allocations would drown them).
+if(TARGET dentist_host AND TARGET dentist_jni)
+  find_package(Java 11 COMPONENTS Runtime Development QUIET)
+  include(UseJava)
+  set(CMAKE_JAVA_COMPILE_FLAGS -Xlint:all -Werror --release 11)
+  add_jar(jvm_host_check
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/JvmHostCheck.java
+    INCLUDE_JARS dentist_host
+    OUTPUT_DIR ${CMAKE_BINARY_DIR}/lib)
+
+  set(_jvm_env
+    ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1
+    SPROUT_FIXED_CLOCK=1 SPROUT_ANALYTICS_ID=TEST-TRACKER-0001
+    SPROUT_RESOURCES=${SPROUT_RESOURCES_DIR})
+  if(SPROUT_SANITIZE)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libasan.so
+                    OUTPUT_VARIABLE _libasan OUTPUT_STRIP_TRAILING_WHITESPACE)
+    list(APPEND _jvm_env LD_PRELOAD=${_libasan}
+         ASAN_OPTIONS=handle_segv=0:allow_user_segv_handler=1:detect_leaks=0:abort_on_error=1)
+  endif()
+
+  get_target_property(_host_jar dentist_host JAR_FILE)
+  get_target_property(_check_jar jvm_host_check JAR_FILE)
+  add_test(NAME jvm_host_contract
+    COMMAND ${Java_JAVA_EXECUTABLE} -Xcheck:jni -cp "${_host_jar}:${_check_jar}"
+            com.tessurik.plovendraskium.JvmHostCheck $<TARGET_FILE:dentist_jni>
+    WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+  set_tests_properties(jvm_host_contract PROPERTIES
+    ENVIRONMENT "${_jvm_env}"
+    LABELS "host"
+    # JNI misuse that -Xcheck:jni only warns about is a failure too.
+    FAIL_REGULAR_EXPRESSION "WARNING in native method|FATAL ERROR in native method|FAIL:|ERROR: AddressSanitizer|runtime error:"
+    TIMEOUT 120)
+endif()
