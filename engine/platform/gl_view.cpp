@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 #include <link.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "base/file_utils.h"
@@ -37,7 +38,13 @@ void keepGlDriverLoaded() {
 }  // namespace
 
 std::unique_ptr<GlView> GlView::create(const Options& o) {
-    if (o.headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (o.headless) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        // Headless runs are short (tests, tools) and compile two small
+        // programs: Mesa's shader disk cache only adds a writer thread that
+        // is still busy when the process ends. The caller may still set it.
+        setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
+    }
     // A finger is a touch, not also a mouse click.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
