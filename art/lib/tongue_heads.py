@@ -24,13 +24,17 @@ TONGUE_TARGETS = [(x, H - y) for x, y in _DESIGN_TARGETS]
 HEAD = [(512, -150), (790, -95), (912, 110), (922, 330), (872, 545), (760, 705),
         (620, 792), (404, 792), (264, 705), (152, 545), (102, 330), (112, 110), (234, -95)]
 
+# The tool shelf covers the window below y 519 (design 249), so the lower lip and the
+# tongue's tip sit just above it: the tongue rests on the lower lip, its tip at y 516.
 LIPS_OUTER = [(296, 318), (344, 240), (428, 222), (512, 234), (596, 222), (680, 240),
-              (728, 318), (704, 430), (640, 528), (512, 566), (384, 528), (320, 430)]
+              (728, 318), (714, 398), (668, 466), (584, 506), (512, 512), (440, 506),
+              (356, 466), (310, 398)]
 MOUTH_INNER = [(322, 318), (366, 258), (440, 246), (512, 252), (584, 246), (658, 258),
-               (702, 318), (680, 420), (622, 502), (512, 532), (402, 502), (344, 420)]
-TONGUE = [(404, 300), (512, 290), (620, 300), (646, 330), (660, 390), (656, 455),
-          (636, 515), (596, 562), (512, 586), (428, 562), (388, 515), (368, 455),
-          (364, 390), (378, 330)]
+               (702, 318), (690, 390), (648, 446), (574, 480), (512, 486), (450, 480),
+               (376, 446), (334, 390)]
+TONGUE = [(404, 300), (512, 290), (620, 300), (648, 330), (664, 385), (662, 440),
+          (640, 484), (598, 507), (512, 516), (426, 507), (384, 484), (362, 440),
+          (360, 385), (376, 330)]
 
 EYES = ((360, 136), (664, 136))
 EYE_RX, EYE_RY = 64, 70
@@ -136,7 +140,7 @@ def _mouth(kid):
     inner_d = smooth_closed(MOUTH_INNER)
     parts = [outlined(smooth_closed(LIPS_OUTER), "url(#lip)"),
              path(inner_d, "url(#mouth)")]
-    # inside the mouth: the uvula, upper teeth along the top, two lower teeth each side
+    # inside the mouth: the uvula and the upper teeth along the top
     inside = [ellipse(512, 292, 11, 17, style.GUM_DEEP, style.outline(3)),
               path("M300,200 L724,200 L724,262 Q512,282 300,262Z", style.GUM)]
     for k in range(8):
@@ -144,22 +148,19 @@ def _mouth(kid):
         top = 246 + abs(k - 3.5) * 4
         inside.append(f'<rect x="{x0}" y="{f(top - 20)}" width="34" height="{f(58 - abs(k - 3.5) * 4)}" '
                       f'rx="12" fill="{style.TOOTH}" {style.outline(3.5)}/>')
-    for x0, y0 in ((384, 452), (414, 476), (608, 476), (638, 452)):
-        inside.append(f'<rect x="{x0 - 16}" y="{y0}" width="32" height="46" rx="11" '
-                      f'fill="{style.TOOTH}" {style.outline(3.5)}/>')
     parts.append(f'<g clip-path="url(#inner)">{"".join(inside)}</g>')
     parts.append(path(inner_d, "none", style.outline(5)))
     # lip shine
-    parts.append(ellipse(452, 546, 26, 7, "#ffffff", 'opacity="0.45" transform="rotate(12 452 546)"'))
+    parts.append(ellipse(352, 440, 6, 18, "#ffffff", 'opacity="0.4" transform="rotate(30 352 440)"'))
     parts.append(ellipse(432, 236, 22, 5, "#ffffff", 'opacity="0.45" transform="rotate(-10 432 236)"'))
     # the tongue, out over the lower lip
     t = smooth_closed(TONGUE)
     parts.append(outlined(t, "url(#tongue)"))
-    parts.append(line(smooth_open([(512, 318), (508, 380), (512, 450), (512, 520)]),
+    parts.append(line(smooth_open([(512, 318), (508, 380), (512, 440), (512, 490)]),
                       style.TONGUE_DEEP, 7, 'opacity="0.55"'))
     parts.append(ellipse(452, 322, 30, 10, "#ffffff", 'opacity="0.35" transform="rotate(-8 452 322)"'))
     parts.append(ellipse(600, 330, 18, 7, "#ffffff", 'opacity="0.3" transform="rotate(10 600 330)"'))
-    parts.append(ellipse(470, 555, 22, 8, "#ffffff", 'opacity="0.25" transform="rotate(20 470 555)"'))
+    parts.append(ellipse(452, 494, 20, 6, "#ffffff", 'opacity="0.3" transform="rotate(18 452 494)"'))
     return defs, "".join(parts)
 
 

@@ -75,12 +75,17 @@ def _tool_defs():
             radial("disc", [(0, "#ffffff"), (1, "#dfe9f3")], 0.4, 0.35, 0.7, user=False))
 
 
+REST_SCALE = 1.25             # on the shelf the tool is drawn a size up: easy to take
+
+
 def cavity_remover_resting():
     w, h = 238, 84
     cy = h / 2
     head = _head_disc(198, cy, 34)
     body = _handle(6, cy, BODY_W - 6, "grip")
-    return style.svg(w, h, head + body, _tool_defs(), "tongue cavity remover on the shelf")
+    return style.svg(round(w * REST_SCALE), round(h * REST_SCALE),
+                     group(head + body, sx=REST_SCALE), _tool_defs(),
+                     "tongue cavity remover on the shelf")
 
 
 def cavity_remover_body():
@@ -159,7 +164,7 @@ def spray_cloud(frame):
 
 
 def pictures():
-    yield Picture("cavity_remover_btn_tongue.png", 238, 84,
+    yield Picture("cavity_remover_btn_tongue.png", round(238 * REST_SCALE), round(84 * REST_SCALE),
                   "tongue screen: cavity remover resting on the shelf (task 1)",
                   cavity_remover_resting())
     yield Picture("cavity_remover_btn_tongue1.png", BODY_W, BODY_H,
