@@ -1,0 +1,7 @@
+#include "Normal_View_Done.h"
+
+#include "ScreenCommon.h"
+
+sprout::Scene* Normal_View_Done::scene() { return screen::sceneWith<Normal_View_Done>("Normal_View_Done"); }
+
+Normal_View_Done::Normal_View_Done() : finished::FinishedScreen(finished::girl()) {}

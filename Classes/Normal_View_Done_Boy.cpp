@@ -1,0 +1,7 @@
+#include "Normal_View_Done_Boy.h"
+
+#include "ScreenCommon.h"
+
+sprout::Scene* Normal_View_Done_Boy::scene() { return screen::sceneWith<Normal_View_Done_Boy>("Normal_View_Done_Boy"); }
+
+Normal_View_Done_Boy::Normal_View_Done_Boy() : finished::FinishedScreen(finished::boy()) {}

@@ -1,0 +1,563 @@
+#include "TongueScreen.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "HelloWorld.h"
+#include "Level_Screen.h"
+#include "Normal_View_Done.h"
+#include "Normal_View_Done_Boy.h"
+#include "ScreenCommon.h"
+#include "actions/action.h"
+#include "audio/audio_engine.h"
+#include "base/log.h"
+#include "demoClass.h"
+#include "director/director.h"
+#include "director/transition.h"
+#include "render/particle_system.h"
+
+using namespace sprout;
+
+namespace tongue {
+
+// ---- the patient table ----
+
+const TonguePatient& girl() {
+    static const TonguePatient p{"Tongue_view", "tongue_cleaner_view_girl_character.png", nullptr,
+                                 &Normal_View_Done::scene};
+    return p;
+}
+
+const TonguePatient& boy() {
+    static const TonguePatient p{"Tongue_view_Boy", "boy_tongue_view_character.png", "ADVERTISEMENT LOAD.......",
+                                 &Normal_View_Done_Boy::scene};
+    return p;
+}
+
+namespace {
+
+constexpr const char* kHintPictures[] = {"REMOVE_TONGUE_CAVITY.png", "TONGUE_GERMS_REMOVER.png", "MOUTH_FRESHNER.png"};
+const char* hintFor(int task) { return kHintPictures[std::clamp(task, 1, 3) - 1]; }
+
+// Where the drop-down items stand when it is open, and the delay before each moves.
+struct DropDownPlace {
+    Vec2 at;
+    float delay;
+};
+constexpr DropDownPlace kSoundOpen{{-400.f, -10.f}, 0.4f};
+constexpr DropDownPlace kHomeOpen{{-400.f, 80.f}, 0.2f};
+constexpr DropDownPlace kLevelOpen{{-400.f, -130.f}, 0.3f};
+constexpr Vec2 kDropDownClosed{-400.f, 200.f};
+constexpr Vec2 kParkedItem{-40000.f, 200.f};
+
+// The four tongue cavities, by index 1 to 4.
+struct CavityRow {
+    const char* picture;
+    Vec2 at;
+};
+constexpr CavityRow kCavities[4] = {{"tongue_cavity1.png", {449.f, 366.f}},
+                                    {"tongue_cavity2.png", {497.f, 376.f}},
+                                    {"tongue_cavity2.png", {596.f, 360.f}},
+                                    {"tongue_cavity1.png", {539.f, 341.f}}};
+
+// A stain wiggles between its two pictures for as long as it lives.
+struct StainRow {
+    const char* first;
+    const char* second;
+    Vec2 at;
+};
+constexpr StainRow kBlueStain{"tongue_blue1.png", "tongue_blue2.png", {558.f, 402.f}};
+constexpr StainRow kLightBlueStain{"tongue_light_blue1.png", "tongue_light_blue2.png", {439.f, 428.f}};
+constexpr StainRow kYellowStain{"tongue_yellow1.png", "tongue_yellow2.png", {502.f, 314.f}};
+
+constexpr const char* kGermsToolPicture = "germs_remover_btn1.png";
+constexpr const char* kGermsToolFrames[] = {"germs_remover_btn1.png", "germs_remover_btn2.png", "germs_remover_btn1.png",
+                                            "germs_remover_btn2.png", "germs_remover_btn1.png", "germs_remover_btn2.png",
+                                            "germs_remover_btn1.png"};
+
+Animation* frames(std::initializer_list<const char*> files, float delay) {
+    return Animation::create(std::vector<std::string>(files.begin(), files.end()), delay);
+}
+
+// Parked nodes and removed targets: out of the window, out of every hit test.
+constexpr Vec2 kCavityGone{100000.f, 10000.f};
+constexpr Vec2 kStainGone{10000.f, 10000.f};
+
+}  // namespace
+
+TongueScreen::TongueScreen(const TonguePatient& patient) : patient_(patient) {}
+
+bool TongueScreen::init() {
+    if (!Layer::init()) return false;
+    setKeypadEnabled(true);
+    menu_closed = 1;
+    task_number = kCavityTask;
+    setTouchEnabled(true);
+
+    win_size = Director::instance().getWinSize();
+    const screen::Factors f = screen::factorsFor(win_size);
+    x_factor = f.fx;
+    y_factor = f.fy;
+
+    buildLayout();
+
+    call_advertisement();
+    demoClass::QEVPromotion_ShowHomeScreenPopup(false);
+    return true;
+}
+
+void TongueScreen::buildLayout() {
+    const float fx = x_factor, fy = y_factor;
+
+    character_sprite = Sprite::create(patient_.characterPicture);
+    character_sprite->setPosition(win_size.width / 2.f, win_size.height / 2.f);
+    character_sprite->setScale(fx, fy);
+    addChild(character_sprite, 0);
+
+    // The top-left menu: only the level button is ever on screen; the others
+    // wait far off to the left (and the sound and home items are hidden too).
+    sound_button = screen::makeSoundButton(screen::Factors{fx, fy}, [this](MenuItem*) { SoundAction(); });
+    sound_button->setPosition(at(kParkedItem));
+    sound_button->setVisible(false);
+    sound_button->setEnabled(false);
+
+    settings_button = MenuItemSprite::create("setting.png", "setting.png", [this](MenuItem*) { menu_selection(); });
+    settings_button->setScale(fx, fy);
+    settings_button->setPosition(at(kParkedItem));
+    settings_button->setTag(kSettingsTag);
+
+    home_button = MenuItemSprite::create("HOME.png", "HOME.png", [this](MenuItem*) { home_action(); });
+    home_button->setScale(fx, fy);
+    home_button->setPosition(at(kParkedItem));
+    home_button->setTag(kHomeTag);
+    home_button->setVisible(false);
+    home_button->setEnabled(false);
+
+    level_button = MenuItemSprite::create("MENU.png", "MENU.png", [this](MenuItem*) { level_action(); });
+    level_button->setScale(fx, fy);
+    level_button->setPosition(at(kDropDownClosed));
+    level_button->setTag(kLevelTag);
+
+    // Left at the window centre, where a menu stands until it is placed.
+    top_menu = Menu::create({home_button, level_button, sound_button, settings_button});
+    addChild(top_menu, 10);
+    screen::applySoundState(sound_button);
+
+    shelf_sprite = Sprite::create("shelf.png");
+    shelf_sprite->setPosition(at(531.f, 129.f));
+    shelf_sprite->setScale(fx, fy);
+    addChild(shelf_sprite, 0);
+
+    auto navigate = [this](MenuItem* item) { Next_Prev_Action(item); };
+    next_button = MenuItemSprite::create("NEXT.png", "NEXT.png", navigate);
+    next_button->setScale(s());
+    next_button->setTag(kNextTag);
+    prev_button = MenuItemSprite::create("PRE.png", "PRE.png", navigate);
+    prev_button->setScale(s());
+    prev_button->setTag(kPrevTag);
+    prev_button->setEnabled(false);
+    prev_button->setOpacity(100);
+    nav_menu = Menu::create({prev_button, next_button});
+    nav_menu->alignItemsHorizontallyWithPadding(fx * 700.f);
+    nav_menu->setPosition(at(530.f, 130.f));
+    addChild(nav_menu, 0);
+
+    for (int i = 0; i < 4; ++i) {
+        cavities[i] = Sprite::create(kCavities[i].picture);
+        cavities[i]->setPosition(at(kCavities[i].at));
+        cavities[i]->setScale(fx, fy);
+        addChild(cavities[i], 0);
+    }
+
+    auto stain = [&](const StainRow& row) {
+        Sprite* sprite = Sprite::create(row.first);
+        sprite->setPosition(at(row.at));
+        sprite->setScale(fx, fy);
+        addChild(sprite, 0);
+        sprite->runAction(RepeatForever::create(Animate::create(frames({row.first, row.second}, 0.5f))));
+        return sprite;
+    };
+    blue_stain = stain(kBlueStain);
+    light_blue_stain = stain(kLightBlueStain);
+    yellow_stain = stain(kYellowStain);
+
+    tool_probe = Sprite::create("black_dot4.png");
+    tool_probe->setPosition(at(517.f, -600.f));
+    tool_probe->setScale(fx, fy);
+    tool_probe->setVisible(false);
+    addChild(tool_probe, 0);
+
+    cavity_tool_head = Sprite::create("cavity_remover_btn_tongue2.png");
+    cavity_tool_head->setPosition(at(kShelfAt));
+    cavity_tool_head->setScale(s());
+    cavity_tool_head->setVisible(false);
+    addChild(cavity_tool_head, 0);
+
+    cavity_tool_body = Sprite::create("cavity_remover_btn_tongue1.png");
+    cavity_tool_body->setPosition(at(kShelfAt));
+    cavity_tool_body->setScale(fx, fy);
+    cavity_tool_body->setVisible(false);
+    addChild(cavity_tool_body, 0);
+
+    cavity_tool = Sprite::create("cavity_remover_btn_tongue.png");
+    cavity_tool->setPosition(at(kShelfAt));
+    cavity_tool->setScale(fx, fy);
+    addChild(cavity_tool, 0);
+
+    germs_tool = Sprite::create(kGermsToolPicture);
+    germs_tool->setPosition(at(kShelfAt));
+    germs_tool->setScale(0.f);
+    addChild(germs_tool, 0);
+
+    spray_sprite = Sprite::create("spray1.png");
+    spray_sprite->setPosition(at(517000.f, 135000.f));
+    spray_sprite->setScale(fx, fy);
+    addChild(spray_sprite, 2);
+    spray_sprite->runAction(RepeatForever::create(
+        Sequence::create(Animate::create(frames({"spray1.png", "spray2.png", "spray3.png"}, 0.1f)),
+                         DelayTime::create(0.1f))));
+
+    freshner_tool = Sprite::create("mouth_freshner_tongue.png");
+    freshner_tool->setPosition(at(kShelfAt));
+    freshner_tool->setScale(0.f);
+    addChild(freshner_tool, 2);
+
+    spray_particles = ParticleSystem::create("drug_spray_particle.plist");
+    spray_particles->setPosition(10000.f, 10000.f);
+    spray_particles->setScale(fx, fy);
+    addChild(spray_particles, 100);
+
+    hint_sprite = Sprite::create(hintFor(kCavityTask));
+    hint_sprite->setPosition(at(kHintOutAt));
+    hint_sprite->setScale(fx, fy);
+    addChild(hint_sprite, 0);
+}
+
+void TongueScreen::call_advertisement() {
+    if (patient_.advertisementLog) log("%s", patient_.advertisementLog);
+}
+
+// ---- task sequence and navigation ----
+
+void TongueScreen::growTool(Sprite* tool) { tool->runAction(EaseInOut::create(ScaleTo::create(1.0f, s()), 1.0f)); }
+
+void TongueScreen::Next_Prev_Action(MenuItem* item) {
+    if (menu_closed == 0) menu_selection();
+    Reset_Flag();
+    if (!item) return;
+    const int tag = item->getTag();
+    if (tag != kNextTag && tag != kPrevTag) return;
+    item->runAction(screen::pressWobble(s()));
+
+    if (tag == kNextTag && task_number == kCavityTask) {
+        hint_sprite->setTexture(hintFor(kGermsTask));
+        prev_button->setEnabled(true);
+        prev_button->setOpacity(255);
+        task_number = kGermsTask;
+        Hide_button();
+        germs_tool->stopAllActions();
+        cavity_tool->setScale(0.f);
+        cavity_tool_body->setVisible(false);
+        cavity_tool_head->setVisible(false);
+        growTool(germs_tool);
+    } else if (tag == kNextTag && task_number == kGermsTask) {
+        hint_sprite->setTexture(hintFor(kFreshenerTask));
+        task_number = kFreshenerTask;
+        Hide_button();
+        freshner_tool->stopAllActions();
+        germs_tool->setScale(0.f);
+        growTool(freshner_tool);
+        // The last task has no way back: the level button and the navigation go
+        // for good; only the freshener and the back key leave the screen.
+        top_menu->setVisible(false);
+        top_menu->setEnabled(false);
+        nav_menu->setEnabled(false);
+        nav_menu->setVisible(false);
+    } else if (tag == kPrevTag && task_number == kGermsTask) {
+        hint_sprite->setTexture(hintFor(kCavityTask));
+        task_number = kCavityTask;
+        Hide_button();
+        germs_tool->setScale(0.f);
+        cavity_tool->stopAllActions();
+        growTool(cavity_tool);
+        prev_button->setEnabled(false);
+        prev_button->setOpacity(100);
+    }
+}
+
+void TongueScreen::Hide_button() {
+    for (Sprite* tool : {cavity_tool_body, cavity_tool, germs_tool, freshner_tool}) {
+        tool->stopAllActions();
+        tool->setPosition(at(kShelfAt));
+    }
+}
+
+void TongueScreen::Reset_Flag() {
+    cavity_tool_active = 0;
+    germs_tool_active = 0;
+}
+
+void TongueScreen::menu_selection() {
+    screen::playButtonSound();
+    settings_button->stopAllActions();
+    settings_button->runAction(screen::pressWobble(s(), 1.4));
+
+    MenuItemSprite* items[] = {sound_button, home_button, level_button};
+    if (menu_closed == 1) {
+        const DropDownPlace places[] = {kSoundOpen, kHomeOpen, kLevelOpen};
+        for (MenuItemSprite* item : items) {
+            item->stopAllActions();
+            item->setVisible(true);
+            item->setEnabled(true);
+        }
+        menu_closed = 0;
+        for (int i = 0; i < 3; ++i)
+            items[i]->runAction(EaseBackOut::create(
+                Sequence::create(DelayTime::create(places[i].delay), MoveTo::create(1.0f, at(places[i].at)))));
+    } else {
+        for (MenuItemSprite* item : items) item->stopAllActions();
+        menu_closed = 1;
+        for (MenuItemSprite* item : items) {
+            item->runAction(EaseBackIn::create(Sequence::create(MoveTo::create(1.0f, at(kDropDownClosed)), Hide::create())));
+            item->setEnabled(false);
+        }
+    }
+}
+
+void TongueScreen::level_action() {
+    screen::playButtonSound();
+    Director::instance().replaceScene(Level_Screen::scene());
+}
+
+void TongueScreen::home_action() {
+    screen::playButtonSound();
+    Director::instance().replaceScene(HelloWorld::scene());
+}
+
+void TongueScreen::SoundAction() { screen::toggleSound(sound_button, screen::pressDip(s())); }
+
+void TongueScreen::onBackKey() {
+    AudioEngine::instance().stopAllEffects();
+    Director::instance().replaceScene(Level_Screen::scene());
+}
+
+// ---- the tools ----
+
+void TongueScreen::storeTouch(const TouchSet& touches) {
+    if (!touches.empty()) touch_location = screen::touchPoint(touches);
+}
+
+void TongueScreen::showHint() {
+    hint_sprite->stopAllActions();
+    hint_sprite->runAction(RepeatForever::create(
+        Sequence::create(ScaleTo::create(0.5f, s()), ScaleTo::create(0.5f, screen::scaled(1.1, s())))));
+    hint_sprite->runAction(MoveTo::create(0.5f, at(kHintInAt)));
+}
+
+void TongueScreen::hideHint() {
+    hint_sprite->stopAllActions();
+    hint_sprite->runAction(MoveTo::create(0.5f, at(kHintOutAt)));
+}
+
+void TongueScreen::onTouchesBegan(const TouchSet& touches) {
+    if (touches.empty()) return;
+    storeTouch(touches);
+
+    if (cavity_tool->boundingBox().contains(touch_location)) {
+        play_cavity_sound = true;
+        showHint();
+        cavity_tool_active = 1;
+        cavity_tool_body->setRotation(-90.f);
+    }
+    if (germs_tool->boundingBox().contains(touch_location)) {
+        play_germs_sound = true;
+        showHint();
+        germs_tool_active = 1;
+        germs_tool->setRotation(-90.f);
+        germs_tool->runAction(RepeatForever::create(Animate::create(Animation::create(
+            std::vector<std::string>(std::begin(kGermsToolFrames), std::end(kGermsToolFrames)), 0.1f))));
+    }
+    if (freshner_tool->boundingBox().contains(touch_location)) {
+        freshner_tool->setScale(s());
+        spray_effect_id = AudioEngine::instance().playEffect("SPRAY SOUND.mp3", true);
+        showHint();
+        freshner_tool_active = 1;
+    }
+}
+
+void TongueScreen::onTouchesMoved(const TouchSet& touches) {
+    if (touches.empty()) return;
+    storeTouch(touches);
+    if (cavity_tool_active == 1) dragCavityTool();
+    else if (germs_tool_active == 1) dragGermsTool();
+    else if (freshner_tool_active == 1) dragFreshener();
+}
+
+void TongueScreen::play_effects() {
+    AudioEngine& audio = AudioEngine::instance();
+    if (play_cavity_sound) {
+        cavity_effect_id = audio.playEffect("cavity sound for tongue.mp3", true);
+        play_cavity_sound = false;
+    } else if (play_germs_sound) {
+        play_germs_sound = false;
+        germs_effect_id = audio.playEffect("GERMS REMOVER FOR TONGUE.mp3", true);
+    }
+}
+
+void TongueScreen::burstAtProbe() {
+    ParticleSystem* stars = ParticleSystem::create("cavity_star.plist");
+    stars->setPosition(tool_probe->getPosition());
+    stars->setScale(x_factor, y_factor);
+    addChild(stars, 100);
+}
+
+void TongueScreen::dragCavityTool() {
+    AudioEngine& audio = AudioEngine::instance();
+    cavity_tool_body->setVisible(true);
+    cavity_tool_head->setVisible(true);
+    cavity_tool->setVisible(false);
+    cavity_tool->setPosition(touch_location);
+    cavity_tool_body->setPosition(touch_location);
+    cavity_tool_head->setPosition(touch_location.x, touch_location.y + y_factor * 110.f);
+    tool_probe->setPosition(touch_location.x, touch_location.y + y_factor * 120.f);
+
+    // One more spin on top of those already running: the head whirls faster
+    // the longer the drag goes on, until the release stops them all.
+    cavity_tool_head->runAction(RepeatForever::create(RotateBy::create(0.0001f, 10.f)));
+
+    for (Sprite* cavity : cavities) {
+        if (!tool_probe->boundingBox().intersects(cavity->boundingBox())) {
+            audio.pauseEffect(cavity_effect_id);
+            continue;
+        }
+        play_effects();
+        audio.resumeAllEffects();
+        if (cavity->getOpacity() != 0) {
+            cavity->setOpacity(static_cast<std::uint8_t>(std::max(0, cavity->getOpacity() - kCavityStep)));
+            return;
+        }
+        audio.pauseEffect(cavity_effect_id);
+        cavity->setPosition(kCavityGone);
+        cavity->setOpacity(0);
+        burstAtProbe();
+    }
+}
+
+void TongueScreen::dragGermsTool() {
+    AudioEngine& audio = AudioEngine::instance();
+    germs_tool->setPosition(touch_location);
+    tool_probe->setPosition(touch_location.x - x_factor * 10.f, touch_location.y + y_factor * 160.f);
+
+    Sprite* stain = nullptr;
+    for (Sprite* candidate : {blue_stain, light_blue_stain, yellow_stain}) {
+        if (tool_probe->boundingBox().intersects(candidate->boundingBox())) {
+            stain = candidate;
+            break;
+        }
+    }
+    if (!stain) {
+        audio.pauseEffect(germs_effect_id);
+        return;
+    }
+    play_effects();
+    audio.resumeAllEffects();
+    if (stain->getOpacity() != 0) {
+        stain->setOpacity(static_cast<std::uint8_t>(std::max(0, stain->getOpacity() - kStainStep)));
+        return;
+    }
+    audio.playEffect("GERMS_KILLING_FOR_DENT.mp3", false);
+    stain->setOpacity(0);
+    stain->setPosition(kStainGone);
+    burstAtProbe();
+}
+
+void TongueScreen::dragFreshener() {
+    freshner_tool->setPosition(touch_location);
+    spray_sprite->setPosition(touch_location.x + x_factor * 75.f, touch_location.y + y_factor * 110.f);
+    // One puff per move, each left to finish on its own: a finished system
+    // stops updating and draws nothing.
+    ParticleSystem* puff = ParticleSystem::create("fresh_part.plist");
+    puff->setPosition(at(kFreshPuffAt));
+    puff->setScale(x_factor, y_factor);
+    addChild(puff, 1);
+}
+
+void TongueScreen::onTouchesEnded(const TouchSet& touches) {
+    if (touches.empty()) return;
+    storeTouch(touches);
+    AudioEngine& audio = AudioEngine::instance();
+    tool_return_time = touch_location.y < y_factor * 300.f ? 0.5f : 1.0f;
+
+    if (cavity_tool_active == 1) {
+        audio.stopAllEffects();
+        hideHint();
+        cavity_tool->setVisible(true);
+        cavity_tool_body->setVisible(false);
+        cavity_tool_head->setVisible(false);
+        cavity_tool_head->stopAllActions();
+        cavity_tool->stopAllActions();
+        cavity_tool_active = 0;
+        cavity_tool->runAction(MoveTo::create(tool_return_time, at(kShelfAt)));
+    } else if (germs_tool_active == 1) {
+        audio.stopAllEffects();
+        hideHint();
+        germs_tool->stopAllActions();
+        germs_tool->setTexture(kGermsToolPicture);
+        germs_tool_active = 0;
+        germs_tool->runAction(MoveTo::create(tool_return_time, at(kShelfAt)));
+        germs_tool->setRotation(0.f);
+    } else if (freshner_tool_active == 1) {
+        audio.stopAllEffects();
+        hideHint();
+        freshner_tool->stopAllActions();
+        freshner_tool_active = 0;
+        freshner_tool->runAction(MoveTo::create(tool_return_time, at(kShelfAt)));
+        Director::instance().replaceScene(TransitionProgressInOut::create(1.0f, patient_.finishedScene()));
+    }
+}
+
+// ---- state ----
+
+void TongueScreen::describe(ScreenState& out) const {
+    out.add("germs_effect_id", germs_effect_id);
+    out.add("spray_effect_id", spray_effect_id);
+    out.add("cavity_effect_id", cavity_effect_id);
+    out.add("play_germs_sound", play_germs_sound);
+    out.add("play_cavity_sound", play_cavity_sound);
+    out.add("tool_return_time", tool_return_time);
+    out.add("freshner_tool_active", freshner_tool_active);
+    out.add("menu_closed", menu_closed);
+    out.add("task_number", task_number);
+    out.add("cavity_tool_active", cavity_tool_active);
+    out.add("germs_tool_active", germs_tool_active);
+    out.add("touch_location", touch_location);
+    out.add("win_size", win_size);
+    out.add("x_factor", x_factor);
+    out.add("y_factor", y_factor);
+    out.add("spray_particles", spray_particles);
+    out.add("character_sprite", character_sprite);
+    out.add("tool_probe", tool_probe);
+    out.add("shelf_sprite", shelf_sprite);
+    out.add("cavity_tool_body", cavity_tool_body);
+    out.add("cavity_tool_head", cavity_tool_head);
+    out.add("germs_tool", germs_tool);
+    out.add("freshner_tool", freshner_tool);
+    out.add("cavity_tool", cavity_tool);
+    out.addNodes("cavities", cavities);
+    out.add("blue_stain", blue_stain);
+    out.add("light_blue_stain", light_blue_stain);
+    out.add("yellow_stain", yellow_stain);
+    out.add("hint_sprite", hint_sprite);
+    out.add("spray_sprite", spray_sprite);
+    out.add("sound_button", sound_button);
+    out.add("level_button", level_button);
+    out.add("home_button", home_button);
+    out.add("settings_button", settings_button);
+    out.add("top_menu", top_menu);
+    out.add("next_button", next_button);
+    out.add("prev_button", prev_button);
+    out.add("nav_menu", nav_menu);
+}
+
+}  // namespace tongue

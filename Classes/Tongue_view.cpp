@@ -1,0 +1,7 @@
+#include "Tongue_view.h"
+
+#include "ScreenCommon.h"
+
+sprout::Scene* Tongue_view::scene() { return screen::sceneWith<Tongue_view>("Tongue_view"); }
+
+Tongue_view::Tongue_view() : tongue::TongueScreen(tongue::girl()) {}

@@ -1,0 +1,7 @@
+#include "Tongue_view_Boy.h"
+
+#include "ScreenCommon.h"
+
+sprout::Scene* Tongue_view_Boy::scene() { return screen::sceneWith<Tongue_view_Boy>("Tongue_view_Boy"); }
+
+Tongue_view_Boy::Tongue_view_Boy() : tongue::TongueScreen(tongue::boy()) {}
