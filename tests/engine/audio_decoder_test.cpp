@@ -76,7 +76,7 @@ TEST_F(AudioDecoder, LengthMatchesDurationAndLevelIsKept) {
 // container prober to be sure of; it must still play.
 TEST_F(AudioDecoder, AVeryShortBareMp3StillDecodes) {
     const DecodedSound d =
-        decodeFile(make({"click.mp3", 660, 0.03, 2, 48000, "-write_xing 0 -id3v2_version 0 -map_metadata -1"}));
+        decodeFile(make({"click.mp3", 660, 0.03, 2, 48000, "-b:a 32k -write_xing 0 -id3v2_version 0 -map_metadata -1"}));
     ASSERT_TRUE(d.ok) << d.error;
     // Without a header the encoder's delay stays in: about 0.03 s plus up to two
     // frames of padding.

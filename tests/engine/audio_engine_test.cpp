@@ -268,7 +268,7 @@ TEST_F(AudioEngineTest, EffectsVolumeAboveOneIsFullVolumeAndZeroIsSilence) {
     const struct {
         float volume;
         float gain;
-    } cases[] = {{5.0f, 1.f}, {1.0f, 1.f}, {0.5f, 0.5f}, {0.f, 0.f}, {-2.f, 0.f}, {NAN, 0.f}};
+    } cases[] = {{5.0f, 1.f}, {0.5f, 0.5f}, {-2.f, 0.f}, {1.0f, 1.f}, {NAN, 0.f}, {0.25f, 0.25f}, {0.f, 0.f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.volume);
         audio().setEffectsVolume(c.volume);
