@@ -244,7 +244,7 @@ def mouth_inside(p: K.Patient, uid: str = "mi") -> tuple:
     # the throat, far back in the middle
     g += (f'<ellipse cx="{f(mx)}" cy="{f((slit_top + slit_bot) / 2 - 6)}" rx="120" ry="46" fill="#2a0615" opacity="0.8"/>')
     # the tongue: a wide soft hump whose top shows between the rows
-    t_top = slit_bot - (slit_bot - slit_top) * 0.45
+    t_top = slit_bot - (slit_bot - slit_top) * 0.7
     tw = (rx - lx) * 0.4
     tongue = [(mx - tw, slit_bot + 70), (mx - tw * 0.95, slit_bot + 10), (mx - tw * 0.6, t_top + 4),
               (mx, t_top - 2), (mx + tw * 0.6, t_top + 4), (mx + tw * 0.95, slit_bot + 10), (mx + tw, slit_bot + 70),

@@ -387,7 +387,7 @@ def crown_path(hl, hr, h, kind, row, root_ext=5.0, scale=1.0) -> str:
         d = (f"M{f(nl)},{f(g)} L{f(nr)},{f(g)} "
              f"C{f(hr * 1.02)},{f(g + h * 0.4)} {f(hr)},{f(b - rc * 1.5)} {f(hr * 0.92)},{f(b - rc * 0.45)} "
              f"Q{f(hr * 0.75)},{f(b + 2.5 * scale)} {f(mid + w * 0.2)},{f(b + 1.5 * scale)} "
-             f"Q{f(mid)},{f(b - 3.5 * scale)} {f(mid - w * 0.2)},{f(b + 1.5 * scale)} "
+             f"Q{f(mid)},{f(b - 1.5 * scale)} {f(mid - w * 0.2)},{f(b + 1.5 * scale)} "
              f"Q{f(-hl * 0.75)},{f(b + 2.5 * scale)} {f(-hl * 0.92)},{f(b - rc * 0.45)} "
              f"C{f(-hl)},{f(b - rc * 1.5)} {f(-hl * 1.02)},{f(g + h * 0.4)} {f(nl)},{f(g)} Z")
     if row == "dn":
@@ -698,3 +698,45 @@ def hole_offset(k: int, r: float, reach: int = 22):
 # takes seconds. art/lib/teeth_check.py verifies them.
 HOLE_R = 10.0
 HOLE_OFFSETS = [(3, -15), (12, 15), (-14, 12), (-10, -11), (1, 12), (-17, 22)]
+
+
+# ---- tools ----------------------------------------------------------------------------
+# Picture sizes of the tools, and where their working point is: design points from the
+# picture's centre (y up), before the -90 degree turn of the tools that turn while held.
+
+TOOL_SIZES = {
+    "cavity_remover_btn.png": (230, 270),
+    "brush.png": (150, 330),
+    "brush_btn.png": (330, 100),
+    "shower.png": (700, 680),
+    "germs_remover_btn1.png": (360, 130),
+    "blackdot_remover_btn1.png": (360, 110),
+    "black_dent_remover_btn.png": (300, 120),
+    "black_dent_remover_ani1.png": (170, 280),
+    "remove_water.png": (560, 760),
+}
+TOOL_TIPS = {
+    "cavity_remover_btn.png": (-75, 110),
+    "brush.png": (30, 140),
+    "shower.png": (315, 320),
+    # turned by -90 degrees while held, which puts the tip at (-10, 160)
+    "germs_remover_btn1.png": (160, 10),
+    "blackdot_remover_btn1.png": (160, 10),
+    "black_dent_remover_ani1.png": (10, 110),
+    "remove_water.png": (-250, 350),
+}
+# the frames and twins that share a size and a tip
+for _a, _b in (("germs_remover_btn2.png", "germs_remover_btn1.png"),
+               ("blackdot_remover_btn2.png", "blackdot_remover_btn1.png"),
+               ("reddot_remover1.png", "blackdot_remover_btn1.png"),
+               ("reddot_remover2.png", "blackdot_remover_btn1.png"),
+               ("black_dent_remover_ani2.png", "black_dent_remover_ani1.png")):
+    TOOL_SIZES[_a] = TOOL_SIZES[_b]
+    TOOL_TIPS[_a] = TOOL_TIPS[_b]
+
+
+def tool_tip_px(name):
+    """A tool's tip in its picture's pixels (y down)."""
+    w, h = TOOL_SIZES[name]
+    dx, dy = TOOL_TIPS[name]
+    return w / 2 + dx, h / 2 - dy

@@ -39,7 +39,7 @@ def backdrop():
              (cx + r1 * math.cos(a - 0.14), cy + r1 * math.sin(a - 0.14)),
              (cx + r1 * math.cos(a + 0.14), cy + r1 * math.sin(a + 0.14)),
              (cx + r0 * math.cos(a + 0.08), cy + r0 * math.sin(a + 0.08))]
-        body += f'<polygon points="{K.pts(p)}" fill="#fff6c8" opacity="0.12"/>'
+        body += f'<polygon points="{K.pts(p)}" fill="#fff2b0" opacity="0.09"/>'
     body += (f'<rect x="{f(x0)}" y="{f(y0)}" width="{f(fw)}" height="{f(fh)}" rx="52" fill="url(#stripes)" '
              f'{style.outline(style.STROKE)}/>'
              f'<rect x="{f(x0 + 20)}" y="{f(y0 + 20)}" width="{f(fw - 40)}" height="{f(fh - 40)}" rx="36" '

@@ -59,51 +59,102 @@ CHOICES = [
 ]
 
 
+def whole_tooth_path(w: float, h: float) -> str:
+    """A whole cartoon tooth centred at (0, 0): a soft crown with two bumps on top and two
+    rounded roots below."""
+    x0, x1 = -w / 2, w / 2
+    y0, y1 = -h / 2, h / 2
+    return (f"M0,{f(y0 + h * 0.1)} "
+            f"C{f(-w * 0.16)},{f(y0 - h * 0.02)} {f(x0 - w * 0.02)},{f(y0 - h * 0.02)} {f(x0)},{f(y0 + h * 0.28)} "
+            f"C{f(x0 + w * 0.01)},{f(y0 + h * 0.58)} {f(x0 + w * 0.12)},{f(y1 - h * 0.15)} {f(x0 + w * 0.2)},{f(y1 - h * 0.03)} "
+            f"C{f(x0 + w * 0.26)},{f(y1 + h * 0.04)} {f(x0 + w * 0.37)},{f(y1)} {f(x0 + w * 0.39)},{f(y1 - h * 0.1)} "
+            f"C{f(-w * 0.08)},{f(y1 - h * 0.3)} {f(w * 0.08)},{f(y1 - h * 0.3)} {f(x1 - w * 0.39)},{f(y1 - h * 0.1)} "
+            f"C{f(x1 - w * 0.37)},{f(y1)} {f(x1 - w * 0.26)},{f(y1 + h * 0.04)} {f(x1 - w * 0.2)},{f(y1 - h * 0.03)} "
+            f"C{f(x1 - w * 0.12)},{f(y1 - h * 0.15)} {f(x1 - w * 0.01)},{f(y0 + h * 0.58)} {f(x1)},{f(y0 + h * 0.28)} "
+            f"C{f(x1 + w * 0.02)},{f(y0 - h * 0.02)} {f(w * 0.16)},{f(y0 - h * 0.02)} 0,{f(y0 + h * 0.1)} Z")
+
+
+def finish(kind: str, uid: str) -> str:
+    """The gradient of one of the six finishes."""
+    if kind == "white":
+        return K.radial(f"{uid}_f", [(0, "#ffffff"), (0.6, "#ffffff"), (1, "#e2ebf4")], 0.35, 0.35, 0.85)
+    if kind == "gold":
+        return K.radial(f"{uid}_f", [(0, "#fff6b8"), (0.45, "#ffd34a"), (1, "#d99413")], 0.35, 0.3, 0.85)
+    if kind == "diamond":
+        return K.linear(f"{uid}_f", [(0, "#e9fbff"), (0.35, "#9fe3ff"), (0.7, "#c9b8ff"), (1, "#8fd3ff")], 0, 0, 1, 1)
+    if kind == "star":
+        return K.radial(f"{uid}_f", [(0, "#ffffff"), (0.6, style.TOOTH), (1, style.TOOTH_SHADE)], 0.35, 0.35, 0.85)
+    if kind == "silver":
+        return K.linear(f"{uid}_f", [(0, "#ffffff"), (0.3, style.METAL), (0.55, "#f4f8fc"), (1, style.METAL_DEEP)],
+                        0, 0, 1, 1)
+    return K.linear(f"{uid}_f", [(0, "#fff4fb"), (0.3, "#ffd9ee"), (0.55, "#e4f6ff"), (0.8, "#fff3c9"),
+                                 (1, "#f2d9ff")], 0, 0, 1, 1)
+
+
+def decorations(kind: str, w: float, h: float, cx: float, cy: float, scale: float) -> str:
+    """What each finish adds on top: facets, a star, glints; around the crown's middle."""
+    out = ""
+    if kind == "diamond":
+        out += (f'<path d="M{f(cx)},{f(cy - h * 0.42)} L{f(cx - w * 0.42)},{f(cy)} L{f(cx)},{f(cy + h * 0.42)} '
+                f'L{f(cx + w * 0.42)},{f(cy)} Z" fill="#ffffff" opacity="0.35"/>'
+                f'<path d="M{f(cx - w * 0.42)},{f(cy)} L{f(cx + w * 0.42)},{f(cy)} M{f(cx)},{f(cy - h * 0.42)} '
+                f'L{f(cx)},{f(cy + h * 0.42)}" {K.line_attrs(1.6 * scale, "#ffffff", 0.7)}/>')
+    if kind == "star":
+        sr = min(w, h) * 0.36
+        out += (f'<path d="{K.rounded_star(cx, cy + 1 * scale, sr, sr * 0.5)}" fill="{style.SUN}" '
+                f'stroke="{K.dark(style.SUN, 0.35)}" stroke-width="{f(1.8 * scale)}" stroke-linejoin="round"/>'
+                + K.twinkle(cx - sr * 0.25, cy - sr * 0.25, sr * 0.22, "#ffffff", 0.9))
+    return out
+
+
 def choice_art(kind: str, hl: float, hr: float, h: float, uid: str, scale: float = 1.0) -> tuple:
     """One replacement tooth drawn at (0, 0): a rounded crown that fits an upper or a lower
-    slot (both ends are soft), in six finishes."""
+    slot (both ends are soft, the gum hides either), in one of six finishes."""
     hl, hr, h = hl * scale, hr * scale, h * scale
     w = hl + hr
     sw = K.TOOTH_SW * max(1.0, scale * 0.75)
-    r = min(hl, hr) * 0.62
-    shape = (f'<rect x="{f(-hl)}" y="{f(-h / 2)}" width="{f(w)}" height="{f(h)}" rx="{f(r)}" ry="{f(r * 1.05)}" ')
-    defs = ""
-    extra = ""
-    if kind == "white":
-        defs = K.radial(f"{uid}_f", [(0, "#ffffff"), (0.6, "#ffffff"), (1, "#e6eef7")], 0.35, 0.35, 0.85)
-    elif kind == "gold":
-        defs = K.radial(f"{uid}_f", [(0, "#fff6b8"), (0.45, "#ffd34a"), (1, "#d99413")], 0.35, 0.3, 0.85)
-    elif kind == "diamond":
-        defs = K.linear(f"{uid}_f", [(0, "#e9fbff"), (0.35, "#9fe3ff"), (0.7, "#c9b8ff"), (1, "#8fd3ff")], 0, 0, 1, 1)
-        # facets
-        extra += (f'<path d="M{f(-hl + w * 0.5)},{f(-h / 2 + 2)} L{f(-hl + 3)},{f(0)} L{f(-hl + w * 0.5)},{f(h / 2 - 2)} '
-                  f'L{f(hr - 3)},{f(0)} Z" fill="#ffffff" opacity="0.35"/>'
-                  f'<path d="M{f(-hl + 3)},{f(0)} L{f(hr - 3)},{f(0)} M{f(-hl + w * 0.5)},{f(-h / 2 + 2)} '
-                  f'L{f(-hl + w * 0.5)},{f(h / 2 - 2)}" {K.line_attrs(1.6 * scale, "#ffffff", 0.7)}/>')
-    elif kind == "star":
-        defs = K.radial(f"{uid}_f", [(0, "#ffffff"), (0.6, style.TOOTH), (1, style.TOOTH_SHADE)], 0.35, 0.35, 0.85)
-        sr = min(w, h) * 0.36
-        extra += (f'<path d="{K.rounded_star((hr - hl) / 2, 1 * scale, sr, sr * 0.5)}" fill="{style.SUN}" '
-                  f'stroke="{K.dark(style.SUN, 0.35)}" stroke-width="{f(1.8 * scale)}" stroke-linejoin="round"/>'
-                  + K.twinkle((hr - hl) / 2 - sr * 0.25, -sr * 0.25, sr * 0.22, "#ffffff", 0.9))
-    elif kind == "silver":
-        defs = K.linear(f"{uid}_f", [(0, "#ffffff"), (0.3, style.METAL), (0.55, "#f4f8fc"), (1, style.METAL_DEEP)],
-                        0, 0, 1, 1)
-    elif kind == "pearl":
-        defs = K.linear(f"{uid}_f", [(0, "#fff4fb"), (0.3, "#ffd9ee"), (0.55, "#e4f6ff"), (0.8, "#fff3c9"),
-                                     (1, "#f2d9ff")], 0, 0, 1, 1)
-    body = shape + f'fill="url(#{uid}_f)" stroke="{style.OUTLINE}" stroke-width="{f(sw)}"/>' + extra
-    # shine on every finish, plus glints on the sparkly ones
+    r = min(hl, hr) * 0.46
+    body = (f'<rect x="{f(-hl)}" y="{f(-h / 2)}" width="{f(w)}" height="{f(h)}" rx="{f(r)}" ry="{f(r)}" '
+            f'fill="url(#{uid}_f)" stroke="{style.OUTLINE}" stroke-width="{f(sw)}"/>')
+    body += decorations(kind, w, h * 0.8, (hr - hl) / 2, 0, scale)
     body += (f'<path d="M{f(-hl + w * 0.25)},{f(h * 0.22)} Q{f(-hl + w * 0.18)},{f(0)} {f(-hl + w * 0.27)},{f(-h * 0.22)}" '
              f'{K.line_attrs(max(2.5, w * 0.09), "#ffffff", 0.9)}/>')
-    if kind in ("white", "diamond", "gold", "silver", "pearl"):
+    if kind != "star":
         body += K.twinkle(hr - w * 0.22, -h * 0.22, min(w, h) * 0.17, "#ffffff", 0.95)
     if kind == "diamond":
         body += K.twinkle(-hl + w * 0.3, h * 0.3, min(w, h) * 0.11, "#ffffff", 0.9)
-    return defs, body
+    return finish(kind, uid), body
 
 
-EXTRA = {"girl": (27.0, 27.0, 50.0), "boy": (30.0, 30.0, 56.0)}     # hl, hr, h of a replacement
+def mascot_art(kind: str, w: float, h: float, uid: str) -> tuple:
+    """The choice as a whole happy tooth, for the panel's buttons."""
+    sw = K.TOOTH_SW + 0.5
+    body = f'<path d="{whole_tooth_path(w, h)}" fill="url(#{uid}_f)" {style.outline(sw)}/>'
+    body += decorations(kind, w * 0.7, h * 0.55, 0, -h * 0.1, 1.4) if kind == "diamond" else ""
+    if kind == "star":
+        # a golden star sticker on the crown's top corner
+        sr = w * 0.2
+        body += (f'<path d="{K.rounded_star(w * 0.22, -h * 0.26, sr, sr * 0.5, rot=-80)}" fill="{style.SUN}" '
+                 f'stroke="{K.dark(style.SUN, 0.4)}" stroke-width="2.4" stroke-linejoin="round"/>'
+                 + K.twinkle(w * 0.17, -h * 0.31, sr * 0.25, "#ffffff", 0.95))
+    # a happy face
+    ey = -h * 0.08
+    for side in (-1, 1):
+        body += (f'<ellipse cx="{f(side * w * 0.17)}" cy="{f(ey)}" rx="{f(w * 0.06)}" ry="{f(w * 0.075)}" '
+                 f'fill="{style.OUTLINE}"/>'
+                 f'<circle cx="{f(side * w * 0.17 + w * 0.02)}" cy="{f(ey - w * 0.03)}" r="{f(w * 0.022)}" fill="#ffffff"/>'
+                 f'<ellipse cx="{f(side * w * 0.3)}" cy="{f(ey + h * 0.13)}" rx="{f(w * 0.07)}" ry="{f(w * 0.04)}" '
+                 f'fill="{style.PINK}" opacity="0.7"/>')
+    body += (f'<path d="M{f(-w * 0.11)},{f(ey + h * 0.12)} Q0,{f(ey + h * 0.24)} {f(w * 0.11)},{f(ey + h * 0.12)}" '
+             f'{K.line_attrs(sw * 0.8)}/>')
+    body += (f'<path d="M{f(-w * 0.3)},{f(-h * 0.3)} Q{f(-w * 0.36)},{f(-h * 0.12)} {f(-w * 0.32)},{f(h * 0.02)}" '
+             f'{K.line_attrs(max(3.0, w * 0.07), "#ffffff", 0.9)}/>')
+    if kind != "star":
+        body += K.twinkle(w * 0.3, -h * 0.3, w * 0.12, "#ffffff", 0.95)
+    return finish(kind, uid), body
+
+
+EXTRA = {"girl": (29.5, 29.5, 54.0), "boy": (32.5, 32.5, 61.0)}
 
 
 def extra_picture(who, i):
@@ -131,9 +182,9 @@ def thumb_picture(who, i):
     body = (f'<rect x="{sw}" y="{sw + 4}" width="{w - 2 * sw}" height="{h - 2 * sw - 4}" rx="26" fill="{style.OUTLINE}" opacity="0.22"/>'
             f'<rect x="{sw}" y="{sw}" width="{w - 2 * sw}" height="{h - 2 * sw - 6}" rx="26" fill="{rim}" {style.outline(sw)}/>'
             f'<rect x="{sw + 7}" y="{sw + 7}" width="{w - 2 * sw - 14}" height="{h - 2 * sw - 20}" rx="20" fill="url(#card)"/>')
-    td, tb = choice_art(kind, 27, 27, 50, "t", scale=1.55)
+    td, tb = mascot_art(kind, 84, 88, "t")
     cy = (h - 6) / 2
-    body += (f'<ellipse cx="{w / 2}" cy="{f(cy + 43)}" rx="40" ry="8" fill="{style.OUTLINE}" opacity="0.15"/>'
+    body += (f'<ellipse cx="{w / 2}" cy="{f(cy + 45)}" rx="38" ry="7" fill="{style.OUTLINE}" opacity="0.15"/>'
              f'<g transform="translate({w / 2},{f(cy)})">{tb}</g>')
     body += K.twinkle(24, 26, 8, "#ffffff", 0.9) + K.twinkle(w - 26, h - 38, 6, "#ffffff", 0.8)
     name = f"teeth_thumb{i}.png" if who == "girl" else f"thumb{i}.png"
@@ -155,7 +206,7 @@ def pictures():
             yield Picture(name, w, h, f"teeth screen: {p.who}'s tooth {t.n} ({row} row, {t.kind})", svg)
         for k, ((x, y), n) in enumerate(K.BLACK_TEETH[p.who], start=1):
             t = p.tooth(n)
-            bt = K.Tooth(t.n, t.row, x, y, t.hl + 1, t.hr + 1, t.h + 1, t.angle, t.kind)
+            bt = K.Tooth(t.n, t.row, x, y, t.hl + 2, t.hr + 2, t.h + 1, t.angle, t.kind)
             w, h, svg = tooth_svg(bt, black_tooth, f"black tooth {k}")
             name = f"black_teeth{k}.png" if girl else f"boy_black_teeth{k}.png"
             yield Picture(name, w, h, f"teeth screen: {p.who}'s black tooth {k}, over tooth {n}", svg)

@@ -16,35 +16,9 @@ from teeth_kit import f
 
 SW = style.STROKE_SMALL + 0.5
 
-# picture sizes and tip offsets (design points from the centre, y up, unrotated)
-SIZES = {
-    "cavity_remover_btn.png": (230, 270),
-    "brush.png": (150, 330),
-    "brush_btn.png": (330, 100),
-    "shower.png": (700, 680),
-    "germs_remover_btn1.png": (360, 130),
-    "blackdot_remover_btn1.png": (360, 110),
-    "black_dent_remover_btn.png": (300, 120),
-    "black_dent_remover_ani1.png": (170, 280),
-    "remove_water.png": (560, 760),
-}
-TIPS = {
-    "cavity_remover_btn.png": (-75, 110),
-    "brush.png": (30, 140),
-    "shower.png": (315, 320),
-    # these three are turned by -90 degrees while held: the tip then is at (-10, 160)
-    "germs_remover_btn1.png": (160, 10),
-    "blackdot_remover_btn1.png": (160, 10),
-    "black_dent_remover_ani1.png": (10, 110),
-    "remove_water.png": (-250, 350),
-}
-
-
-def tip_px(name):
-    """The tip in picture pixels (y down)."""
-    w, h = SIZES[name]
-    dx, dy = TIPS[name]
-    return w / 2 + dx, h / 2 - dy
+SIZES = K.TOOL_SIZES
+TIPS = K.TOOL_TIPS
+tip_px = K.tool_tip_px
 
 
 def capsule(x0, x1, r, fill, sw=SW, extra="") -> str:
@@ -391,25 +365,27 @@ def braces(who, row):
 
 
 def shelf():
-    w, h = 1080, 240
-    defs = (K.linear("sh_top", [(0, "#ffffff"), (1, K.light(style.MINT, 0.55))])
+    w, h = 1080, 264
+    defs = (K.linear("sh_top", [(0, K.light(style.MINT, 0.6)), (0.18, "#ffffff"), (1, K.light(style.MINT, 0.5))])
             + K.linear("sh_front", [(0, style.MINT), (1, style.MINT_DEEP)])
             + '<pattern id="sh_dots" width="40" height="40" patternUnits="userSpaceOnUse">'
               '<circle cx="10" cy="10" r="4" fill="#ffffff" opacity="0.35"/>'
               '<circle cx="30" cy="30" r="4" fill="#ffffff" opacity="0.35"/></pattern>')
     sw = style.STROKE
-    body = (f'<rect x="-20" y="16" width="{w + 40}" height="{h + 20}" rx="44" fill="url(#sh_front)" {style.outline(sw)}/>'
-            f'<rect x="-20" y="16" width="{w + 40}" height="{h + 20}" rx="44" fill="url(#sh_dots)"/>'
-            f'<rect x="28" y="36" width="{w - 56}" height="150" rx="34" fill="url(#sh_top)" {style.outline(sw * 0.8)}/>'
-            f'<path d="M70,56 L{w - 70},56" {K.line_attrs(8, "#ffffff", 0.8)}/>'
-            f'<rect x="48" y="170" width="{w - 96}" height="14" rx="7" fill="{style.MINT_DEEP}" opacity="0.35"/>')
+    body = (f'<rect x="-20" y="14" width="{w + 40}" height="{h + 20}" rx="44" fill="url(#sh_front)" {style.outline(sw)}/>'
+            f'<rect x="-20" y="14" width="{w + 40}" height="{h + 20}" rx="44" fill="url(#sh_dots)"/>'
+            f'<rect x="28" y="34" width="{w - 56}" height="164" rx="34" fill="url(#sh_top)" {style.outline(sw * 0.8)}/>'
+            # the tray's raised inner rim, lit from above
+            f'<path d="M64,46 L{w - 64},46" {K.line_attrs(6, K.dark(style.MINT, 0.05), 0.45)}/>'
+            f'<path d="M70,186 L{w - 70},186" {K.line_attrs(8, "#ffffff", 0.9)}/>'
+            f'<rect x="-20" y="{h - 20}" width="{w + 40}" height="40" fill="{style.MINT_DEEP}" opacity="0.4"/>')
     # little teeth and stars along the front edge
     for k, x in enumerate(range(100, w - 60, 110)):
         if k % 2 == 0:
-            body += (f'<path d="{K.rounded_star(x, 214, 12, 6)}" fill="{style.LEMON}" '
+            body += (f'<path d="{K.rounded_star(x, 226, 12, 6)}" fill="{style.LEMON}" '
                      f'{style.outline(3)}/>')
         else:
-            body += (f'<rect x="{x - 10}" y="202" width="20" height="24" rx="8" fill="#ffffff" {style.outline(3)}/>')
+            body += (f'<rect x="{x - 10}" y="214" width="20" height="24" rx="8" fill="#ffffff" {style.outline(3)}/>')
     return Picture("shelf.png", w, h, "teeth and tongue screens: the tool tray across the bottom (1080 wide so it "
                    "covers the window at x 512 and at x 531)", style.svg(w, h, body, defs, "shelf"))
 

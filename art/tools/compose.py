@@ -16,6 +16,9 @@ design points (1024 x 768, origin bottom left, y up) and write one PNG.
   compose.py --teeth DIR [--res DIR]   writes the teeth screen previews of both
                                         patients into DIR (closed face, tool in hand,
                                         tooth panel, tools at the finger)
+  compose.py --check [--res DIR]       measures how the teeth screen's pictures line
+                                        up (dots, germs and cavities on teeth, probes on
+                                        black teeth, closed face over the mouth, ...)
 
 The pictures are composed with ImageMagick. From Python: compose(out, items, res, bg)
 with items as (name, x, y[, z[, opacity[, scale[, rotation]]]]) tuples.
@@ -128,7 +131,17 @@ def main(argv=None) -> int:
     ap.add_argument("--bg", default="#000000")
     ap.add_argument("--boxes", action="store_true")
     ap.add_argument("--teeth", metavar="DIR", help="write the teeth screen previews into DIR")
+    ap.add_argument("--check", action="store_true", help="measure the teeth screen's alignment")
     args = ap.parse_args(argv)
+    if args.check:
+        sys.path.insert(0, str(ART / "lib"))
+        sys.path.insert(0, str(ART / "tools"))
+        import teeth_check
+        notes, failures = teeth_check.Checker(Path(args.res)).run()
+        for line in notes + failures:
+            print(line)
+        print(f"{len(notes)} passed, {len(failures)} failed")
+        return 1 if failures else 0
     if args.teeth:
         sys.path.insert(0, str(ART / "lib"))
         import teeth_scenes
