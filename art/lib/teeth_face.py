@@ -103,12 +103,32 @@ def head(p: K.Patient, uid: str = "h") -> tuple:
             + K.soft("shirt", c["shirt"], 0.35, 0.4, 0.2)
             + K.radial("iris", [(0, K.light(c["eye"], 0.45)), (1, K.dark(c["eye"], 0.15))], 0.45, 0.35, 0.7))
     out = ""
-    # shoulders and neck (mostly behind the shelf)
+    # shoulders and neck (behind the shelf until the treatment is done)
     out += (f'<path d="M{f(cx - 470)},{H + 20} C{f(cx - 440)},{f(600)} {f(cx - 260)},{f(570)} {f(cx - 140)},{f(560)} '
             f'L{f(cx + 140)},{f(560)} C{f(cx + 260)},{f(570)} {f(cx + 440)},{f(600)} {f(cx + 470)},{H + 20} Z" '
             f'fill="url(#shirt)" {style.outline(sw)}/>')
-    out += (f'<path d="M{f(cx - 120)},{f(470)} L{f(cx - 120)},{f(585)} Q{f(cx)},{f(640)} {f(cx + 120)},{f(585)} '
-            f'L{f(cx + 120)},{f(470)} Z" fill="{c["skin_shade"]}" {style.outline(sw)}/>')
+    out += (f'<path d="M{f(cx - 112)},{f(470)} L{f(cx - 108)},{f(582)} Q{f(cx)},{f(636)} {f(cx + 108)},{f(582)} '
+            f'L{f(cx + 112)},{f(470)} Z" fill="{c["skin"]}" {style.outline(sw)}/>'
+            f'<path d="M{f(cx - 110)},{f(540)} Q{f(cx)},{f(600)} {f(cx + 110)},{f(540)} L{f(cx + 110)},{f(470)} '
+            f'L{f(cx - 110)},{f(470)} Z" fill="{c["skin_shade"]}" opacity="0.8"/>')
+    if girl:
+        # a round white collar and a little heart, like her dress on the other screens
+        for side in (-1, 1):
+            out += (f'<path d="M{f(cx)},{f(628)} C{f(cx + side * 40)},{f(640)} {f(cx + side * 120)},{f(620)} '
+                    f'{f(cx + side * 150)},{f(575)} C{f(cx + side * 190)},{f(600)} {f(cx + side * 170)},{f(680)} '
+                    f'{f(cx + side * 60)},{f(690)} Q{f(cx + side * 14)},{f(690)} {f(cx)},{f(628)} Z" '
+                    f'fill="#ffffff" {style.outline(sw * 0.9)}/>')
+        hx, hy = cx, 725
+        out += (f'<path d="M{f(hx)},{f(hy + 22)} C{f(hx - 34)},{f(hy)} {f(hx - 22)},{f(hy - 24)} {f(hx)},{f(hy - 10)} '
+                f'C{f(hx + 22)},{f(hy - 24)} {f(hx + 34)},{f(hy)} {f(hx)},{f(hy + 22)} Z" fill="#ffffff" '
+                f'{style.outline(sw * 0.8)}/>')
+    else:
+        # a T-shirt neckline and the white tooth he wears on the other screens
+        out += (f'<path d="M{f(cx - 128)},{f(566)} Q{f(cx)},{f(668)} {f(cx + 128)},{f(566)}" '
+                f'{K.line_attrs(16, c["shirt_shade"])}/>'
+                f'<path d="M{f(cx - 128)},{f(566)} Q{f(cx)},{f(668)} {f(cx + 128)},{f(566)}" {K.line_attrs(sw * 0.7)}/>')
+        out += (f'<g transform="translate({f(cx)},{f(712)})"><path d="{_tooth_icon(60, 62)}" fill="#ffffff" '
+                f'{style.outline(sw * 0.8)}/></g>')
     if girl:
         # two high pigtails, one at each side of the head, tied with pink bows
         for side in (-1, 1):
@@ -191,6 +211,17 @@ def head(p: K.Patient, uid: str = "h") -> tuple:
             f'Q{f(cx + 30)},{f(ny + 22)} {f(cx + 26)},{f(ny)}" {K.line_attrs(sw * 0.8, c["skin_shade"])}/>'
             f'<ellipse cx="{f(cx - 6)}" cy="{f(ny + 4)}" rx="9" ry="6" fill="#ffffff" opacity="0.45"/>')
     return defs, out
+
+
+def _tooth_icon(w, h) -> str:
+    """A small whole tooth (crown and two roots) centred at (0, 0)."""
+    x0, x1, y0, y1 = -w / 2, w / 2, -h / 2, h / 2
+    return (f"M0,{f(y0 + h * 0.1)} C{f(-w * 0.16)},{f(y0 - h * 0.02)} {f(x0)},{f(y0)} {f(x0)},{f(y0 + h * 0.3)} "
+            f"C{f(x0)},{f(y0 + h * 0.6)} {f(x0 + w * 0.12)},{f(y1 - h * 0.12)} {f(x0 + w * 0.22)},{f(y1)} "
+            f"C{f(x0 + w * 0.34)},{f(y1 + h * 0.02)} {f(-w * 0.12)},{f(y1 - h * 0.26)} 0,{f(y1 - h * 0.24)} "
+            f"C{f(w * 0.12)},{f(y1 - h * 0.26)} {f(x1 - w * 0.34)},{f(y1 + h * 0.02)} {f(x1 - w * 0.22)},{f(y1)} "
+            f"C{f(x1 - w * 0.12)},{f(y1 - h * 0.12)} {f(x1)},{f(y0 + h * 0.6)} {f(x1)},{f(y0 + h * 0.3)} "
+            f"C{f(x1)},{f(y0)} {f(w * 0.16)},{f(y0 - h * 0.02)} 0,{f(y0 + h * 0.1)} Z")
 
 
 # ---- the mouth ------------------------------------------------------------------------

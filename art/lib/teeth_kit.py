@@ -395,8 +395,8 @@ def crown_path(hl, hr, h, kind, row, root_ext=5.0, scale=1.0) -> str:
     return f'<path d="{d}"/>'
 
 
-def crown_d(t: Tooth, root_ext=5.0, scale=1.0, kind=None) -> tuple:
-    """(path element text without style, transform) for a tooth's crown."""
+def crown_d(t: Tooth, root_ext=5.0, scale=1.0, kind=None) -> str:
+    """A bare <path/> element of a tooth's crown (style it with styled())."""
     return crown_path(t.hl, t.hr, t.h, kind or t.kind, t.row, root_ext, scale)
 
 
@@ -628,9 +628,6 @@ def gum_region(p: Patient, row: str, line, reach: float = 26.0) -> str:
     d += f"L{f(end[-1][0])},{f(end[-1][1])} Z"
     return d
 
-
-def design_to_picture(x, y):
-    return x, H - y
 
 
 # ---- where a crown is visible -----------------------------------------------------------

@@ -102,9 +102,6 @@ def mouth_layers(who, open_mouth=True, water=6, dots=None, germs=None, cavities=
     if braces >= 2:
         bx, by = K.BRACES[who]["dn"][0]
         items.append((n["dn"], bx, by, 20000))
-    if not open_mouth:
-        # the closed face is the first child, at z 6 over the mouth
-        pass
     return items
 
 

@@ -69,25 +69,35 @@ def side_view():
     body = (f'<rect x="{sw}" y="{sw + 6}" width="{w - 2 * sw}" height="{h - 2 * sw - 6}" rx="40" fill="{style.OUTLINE}" opacity="0.2"/>'
             f'<rect x="{sw}" y="{sw}" width="{w - 2 * sw}" height="{h - 2 * sw - 6}" rx="40" fill="url(#card)" '
             f'{style.outline(sw)}/>')
-    # the jaw seen from the side, faint so the choices stand out over it: an upper and a
-    # lower gum with a row of teeth each, molars at the back (left), incisors at the front
+    # the jaw seen from the side, faint so the choices stand out over it: molars at the
+    # back (left), premolars, the canine and the incisors leaning forward at the front
     g = ""
-    jx0, jx1 = 60, w - 60
-    for row, gy, sign in (("up", 190, 1), ("dn", 360, -1)):
-        gum = (f"M{jx0},{gy - sign * 40} Q{(jx0 + jx1) / 2},{gy - sign * 70} {jx1},{gy - sign * 30} "
-               f"L{jx1},{gy + sign * 6} Q{(jx0 + jx1) / 2},{gy - sign * 14} {jx0},{gy + sign * 6} Z")
-        g += f'<path d="{gum}" fill="url(#gumside)" {style.outline(sw * 0.8)}/>'
-        n = 7
-        for i in range(n):
-            t = i / (n - 1)
-            x = jx0 + 30 + (jx1 - jx0 - 60) * t
-            tw = 62 - 26 * t               # molars wide at the back, incisors narrow at the front
-            th = 52 + 18 * t
-            y = gy - sign * 8 + (-sign) * (-10) * math.sin(t * math.pi) * 0
-            top = y
-            g += (f'<rect x="{f(x - tw / 2)}" y="{f(top if sign > 0 else top - th)}" width="{f(tw)}" height="{f(th)}" '
-                  f'rx="{f(tw * 0.4)}" fill="url(#en)" {style.outline(sw * 0.7)}/>')
-    body += f'<g opacity="0.45">{g}</g>'
+    kinds = ["molar", "molar", "premolar", "premolar", "canine", "lateral", "central"]
+    widths = [62, 58, 46, 44, 40, 34, 34]
+    heights = [46, 48, 50, 52, 60, 58, 62]
+    lean = [0, 0, 2, 4, 8, 14, 20]
+    for row, gum_y, sign in (("up", 196, 1), ("dn", 344, -1)):
+        x = 76
+        centres = []
+        for k, (kind, tw, th, ln) in enumerate(zip(kinds, widths, heights, lean)):
+            cx_t = x + tw / 2
+            cy_t = gum_y + sign * (th / 2 - 4) + sign * (k * 2.0)
+            el = K.crown_path(tw / 2 - 1.5, tw / 2 - 1.5, th, kind, row, 8)
+            g += (f'<g transform="translate({f(cx_t)},{f(cy_t)}) rotate({f(ln * sign)})">'
+                  + K.styled(el, f'fill="url(#en)" stroke="{style.OUTLINE}" stroke-width="{f(sw * 0.7)}" '
+                                 f'stroke-linejoin="round"') + '</g>')
+            centres.append((cx_t, cy_t))
+            x += tw + 2
+        # the gum over the roots, hugging the crowns' gum ends
+        x_end = x + 14
+        top = gum_y - sign * 46
+        d = (f"M52,{f(top)} Q{f((52 + x_end) / 2)},{f(top - sign * 18)} {f(x_end)},{f(top + sign * 16)} "
+             f"Q{f(x_end + 22)},{f(gum_y + sign * 14)} {f(x_end - 10)},{f(gum_y + sign * (14 + 14))} ")
+        for cx_t, cy_t in reversed(centres):
+            d += f"Q{f(cx_t + 12)},{f(gum_y + sign * 2)} {f(cx_t - 16)},{f(gum_y + sign * 10)} "
+        d += f"Q52,{f(gum_y + sign * 10)} 52,{f(top)} Z"
+        g += f'<path d="{d}" fill="url(#gumside)" {style.outline(sw * 0.8)}/>'
+    body += f'<g opacity="0.5">{g}</g>'
     # the title across the top of the card
     body += (f'<rect x="70" y="-2" width="{w - 140}" height="58" rx="29" fill="{style.PINK}" {style.outline(sw * 0.8)}/>'
              + style.lettering("Pick a new tooth!", w / 2, 40, 32, "#ffffff", style.OUTLINE, 5))
@@ -98,7 +108,8 @@ def side_view():
 
 
 def close_button():
-    s = 76
+    # 72 wide at (730, 620): its box ends where the top-right choice's box begins
+    s = 72
     c = s / 2
     r = s / 2 - 4
     defs = K.soft("cl", style.CORAL, 0.5, 0.38, 0.28)
@@ -106,8 +117,8 @@ def close_button():
     body = (f'<circle cx="{c}" cy="{c + 3}" r="{r}" fill="{style.OUTLINE}" opacity="0.25"/>'
             f'<circle cx="{c}" cy="{c}" r="{r}" fill="{K.dark(style.CORAL, 0.3)}" {style.outline(sw)}/>'
             f'<circle cx="{c}" cy="{c - 2}" r="{f(r * 0.84)}" fill="url(#cl)"/>'
-            f'<path d="M{c - 18},{c - 16} A24,24 0 0 1 {c + 6},{c - 26}" {K.line_attrs(4, "#ffffff", 0.7)}/>')
-    k = 12
+            f'<path d="M{c - 17},{c - 15} A23,23 0 0 1 {c + 6},{c - 25}" {K.line_attrs(4, "#ffffff", 0.7)}/>')
+    k = 11
     cross = f"M{c - k},{c - k - 1} L{c + k},{c + k - 1} M{c + k},{c - k - 1} L{c - k},{c + k - 1}"
     body += f'<path d="{cross}" {K.line_attrs(13)}/><path d="{cross}" {K.line_attrs(7, "#ffffff")}/>'
     return Picture("teeth_close.png", s, s, "teeth screen: the tooth panel's round close button",

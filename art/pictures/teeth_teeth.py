@@ -168,7 +168,7 @@ def extra_picture(who, i):
                    style.svg(w, hh, f'<g transform="translate({w / 2},{hh / 2})">{body}</g>', defs, words))
 
 
-THUMB_W, THUMB_H = 150, 140
+THUMB_W, THUMB_H = 146, 134     # the grid is about 209 x 136 apart: the boxes do not overlap
 
 
 def thumb_picture(who, i):
@@ -182,9 +182,9 @@ def thumb_picture(who, i):
     body = (f'<rect x="{sw}" y="{sw + 4}" width="{w - 2 * sw}" height="{h - 2 * sw - 4}" rx="26" fill="{style.OUTLINE}" opacity="0.22"/>'
             f'<rect x="{sw}" y="{sw}" width="{w - 2 * sw}" height="{h - 2 * sw - 6}" rx="26" fill="{rim}" {style.outline(sw)}/>'
             f'<rect x="{sw + 7}" y="{sw + 7}" width="{w - 2 * sw - 14}" height="{h - 2 * sw - 20}" rx="20" fill="url(#card)"/>')
-    td, tb = mascot_art(kind, 84, 88, "t")
+    td, tb = mascot_art(kind, 80, 84, "t")
     cy = (h - 6) / 2
-    body += (f'<ellipse cx="{w / 2}" cy="{f(cy + 45)}" rx="38" ry="7" fill="{style.OUTLINE}" opacity="0.15"/>'
+    body += (f'<ellipse cx="{w / 2}" cy="{f(cy + 42)}" rx="36" ry="6" fill="{style.OUTLINE}" opacity="0.15"/>'
              f'<g transform="translate({w / 2},{f(cy)})">{tb}</g>')
     body += K.twinkle(24, 26, 8, "#ffffff", 0.9) + K.twinkle(w - 26, h - 38, 6, "#ffffff", 0.8)
     name = f"teeth_thumb{i}.png" if who == "girl" else f"thumb{i}.png"

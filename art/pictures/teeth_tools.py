@@ -175,7 +175,7 @@ def buzzer(name, frame, base, head_kind, h=110, role=""):
     tipx, tipy = w / 2 + 160, h / 2 - 10
     defs = (K.linear("bz", [(0, K.light(base, 0.55)), (0.5, base), (1, K.dark(base, 0.25))], 0, 0, 0, 1)
             + K.linear("mt", [(0, "#ffffff"), (0.5, style.METAL), (1, style.METAL_DEEP)], 0, 0, 0, 1))
-    cy = tipy + 0.0
+    cy = tipy
     r = 30 if h >= 120 else 26
     x0, x1 = 22, 236
     b = ""
@@ -192,7 +192,6 @@ def buzzer(name, frame, base, head_kind, h=110, role=""):
     b += (f'<path d="M{x1 - 6},{f(-r * 0.8)} L{x1 + 28},-11 L{x1 + 28},11 L{x1 - 6},{f(r * 0.8)} Z" '
           f'fill="url(#mt)" {style.outline(SW)}/>')
     shake = 2.0 if frame == 2 else 0.0
-    tx = tipx - x0 * 0 - 0
     if head_kind == "cup":
         # a soft rubber polishing cup that spins
         b += f'<rect x="{x1 + 26}" y="-6" width="{f(tipx - 22 - x1 - 26)}" height="12" rx="4" fill="url(#mt)" {style.outline(SW * 0.8)}/>'
