@@ -8,6 +8,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "audio/audio_engine.h"
 #include "base/log.h"
 #include "director/application.h"
 #include "director/director.h"
@@ -283,6 +284,9 @@ int runGame(int argc, char** argv, std::function<std::unique_ptr<Application>()>
         return 2;
     }
 
+    // The audio engine's upkeep (finished effects give their voices back).
+    director.addFrameHook([] { AudioEngine::instance().update(); });
+
     std::unique_ptr<Application> app = makeApp ? makeApp() : nullptr;
     if (!app) {
         std::fprintf(stderr, "%s: no application object\n", program);
@@ -304,8 +308,10 @@ int runGame(int argc, char** argv, std::function<std::unique_ptr<Application>()>
         }
     }
 
-    // Scenes (and the textures they hold) go while the GL context still lives.
+    // Scenes (and the textures they hold) go while the GL context still lives;
+    // the sound device is closed before the process ends.
     director.reset();
+    AudioEngine::instance().end();
     app.reset();
     view.reset();
     return status;
