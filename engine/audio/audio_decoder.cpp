@@ -23,6 +23,8 @@ namespace {
 constexpr const char* kFormats = "mp3,mov,mp4,m4a,3gp,3g2,mj2";
 constexpr int kIoBufferSize = 16 * 1024;
 constexpr std::size_t kMaxFrames = static_cast<std::size_t>(kMaxSeconds) * kSampleRate;
+// Far more output than any MP3 or AAC stream makes from one byte of input.
+constexpr std::size_t kMaxFramesPerByte = 64;
 
 struct MemoryReader {
     const std::uint8_t* data;
@@ -250,6 +252,14 @@ DecodedSound decodeWith(const std::uint8_t* data, std::size_t size, const AVInpu
     if (!pkt || !frame) return fail("out of memory");
 
     DecodedSound out;
+    // Room for the stated length up front (plus a little for padding), so the
+    // buffer is not regrown while decoding. A length no file of this size could
+    // hold is not believed.
+    const std::int64_t stated = statedFrames(fmt.get(), st);
+    if (stated > 0) {
+        const std::size_t plausible = std::min(kMaxFrames, size * kMaxFramesPerByte);
+        out.pcm.reserve(std::min(static_cast<std::size_t>(stated) + 4096, plausible) * kChannels);
+    }
     Converter conv(out);
     bool room = true;
     auto receiveAll = [&] {
@@ -274,7 +284,6 @@ DecodedSound decodeWith(const std::uint8_t* data, std::size_t size, const AVInpu
     if (room) conv.drain();
 
     // AAC encoders pad the last frame; the container knows the true length.
-    const std::int64_t stated = statedFrames(fmt.get(), st);
     if (stated > 0 && static_cast<std::size_t>(stated) < out.frames()) {
         out.pcm.resize(static_cast<std::size_t>(stated) * kChannels);
     }

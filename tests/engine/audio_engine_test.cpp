@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <set>
@@ -554,6 +556,49 @@ TEST_F(AudioEngineTest, AnUnknownBackendNameIsLoggedAndTheDefaultUsed) {
     EXPECT_TRUE(audio().isEffectPlaying(id));
     audio().stopEffect(id);
     EXPECT_EQ(audio().activeVoices(), 0);
+}
+
+// The output is chosen once per process, before OpenAL reads its own settings,
+// so each case runs in a fresh copy of this program.
+TEST(AudioOutputChoice, EnvironmentPicksTheOutputAndAFailedDeviceFallsBackToSilence) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const struct {
+        const char* sproutAudio;    // $SPROUT_AUDIO, empty: unset
+        const char* alsoftDrivers;  // $ALSOFT_DRIVERS, empty: unset
+        const char* expect;
+        const char* logged;  // one line containing this, or nothing logged
+    } cases[] = {
+        {"", "null", "openal", nullptr},
+        {"none", "null", "none", nullptr},
+        {"loopback", "null", "loopback", nullptr},
+        {"", "no-such-driver", "none", "continuing without sound"},
+        {"bogus", "null", "openal", "unknown output \"bogus\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.sproutAudio) + " / " + c.alsoftDrivers);
+        EXPECT_EXIT(
+            {
+                auto set = [](const char* name, const char* value) {
+                    if (*value) {
+                        setenv(name, value, 1);
+                    } else {
+                        unsetenv(name);
+                    }
+                };
+                set("SPROUT_AUDIO", c.sproutAudio);
+                set("ALSOFT_DRIVERS", c.alsoftDrivers);
+                LogCapture log;
+                AudioEngine& a = AudioEngine::instance();
+                const bool chosen = a.backendName() == c.expect;
+                const unsigned id = a.playEffect(kMissing, true);
+                a.update();
+                const bool logOk = c.logged ? log.count(c.logged) == 1 : !log.contains("output");
+                std::fprintf(stderr, "chosen=%d id=%u log=[%s]\n", chosen, id, log.text().c_str());
+                a.end();
+                std::_Exit(chosen && id != 0 && logOk ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
 }
 
 }  // namespace
