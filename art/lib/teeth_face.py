@@ -319,8 +319,10 @@ def mouth_closed(p: K.Patient, uid: str = "mc") -> tuple:
     out += f'<path d="{lower}" fill="url(#{uid}_lip)" {style.outline(sw * 0.9)}/>'
     out += f'<path d="{upper}" fill="{K.dark(lip, 0.1)}" {style.outline(sw * 0.9)}/>'
     out += f'<path d="{smile}" {K.line_attrs(sw * 1.2)}/>'
-    out += (f'<path d="M{f(mx - half * 0.32)},{f(y0 + dip + 18)} Q{f(mx - half * 0.05)},{f(y0 + dip + 26)} '
-            f'{f(mx + half * 0.18)},{f(y0 + dip + 20)}" {K.line_attrs(7, "#ffffff", 0.55)}/>')
+    # a shine in the middle of the lower lip (a Bezier reaches 3/4 of its control's depth)
+    mid_lip = y0 + 0.75 * dip + 0.375 * 40
+    out += (f'<path d="M{f(mx - half * 0.32)},{f(mid_lip - 2)} Q{f(mx - half * 0.07)},{f(mid_lip + 5)} '
+            f'{f(mx + half * 0.18)},{f(mid_lip)}" {K.line_attrs(7, "#ffffff", 0.55)}/>')
     # dimples at the corners of the smile
     for side in (-1, 1):
         x = mx + side * (half + 6)

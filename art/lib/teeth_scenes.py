@@ -162,6 +162,9 @@ def scenes():
         out[f"{who}_done"] = (mouth_layers(who, water=0, cavities=(), black=(0, 1, 2),
                                            replaced={0: 1, 1: 3, 2: 2}, braces=2)
                               + shelf_layers(who))
+        # the way out: both braces fitted, the shelf and buttons gone, the next button up
+        out[f"{who}_finished"] = (mouth_layers(who, water=0, cavities=(), black=(), braces=2)
+                                  + [("next_view.png", 929, 630, 200000)])
         out[f"{who}_black"] = (mouth_layers(who, water=11, cavities=(), black=(0, 1, 2))
                                + probe_marks(K.BLACK_PROBES[who], "girl"))
         # the tooth panel over the screen
