@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "base/ref.h"
 #include "render/particle_system.h"
 #include "render/png.h"
 #include "render/renderer.h"
@@ -31,6 +32,8 @@ int plistOne(const std::uint8_t* data, std::size_t size) {
     }
     r.endFrame();
     p->release();
+    // The system was autoreleased: no frame loop drains the pool here.
+    ReleasePool::instance().drain();
     return 0;
 }
 
