@@ -6,5 +6,7 @@ sprout_gtest(teeth_tests
     ${CMAKE_CURRENT_LIST_DIR}/teeth_layout_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/teeth_navigation_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/teeth_tools_test.cpp
-  LIBS dentist_game
+    ${CMAKE_CURRENT_LIST_DIR}/teeth_drill_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/teeth_cleaning_test.cpp
+  LIBS dentist_game sprout_platform
   LABELS game teeth)

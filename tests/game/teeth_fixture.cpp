@@ -147,6 +147,17 @@ TeethFixtureBase::~TeethFixtureBase() {
     sprout::FileUtils::instance().setSearchPaths(oldSearch_);
 }
 
+bool TeethFixtureBase::startGl() {
+    sprout::GlView::Options o;
+    o.width = 1024;
+    o.height = 768;
+    o.headless = true;
+    gl = sprout::GlView::create(o);
+    if (!gl) return false;
+    rt.setRenderer(&gl->renderer());
+    return true;
+}
+
 Vec2 TeethFixtureBase::worldOf(const sprout::Node* node) {
     const sprout::Node* parent = node->getParent();
     return parent ? parent->convertToWorldSpace(node->getPosition()) : node->getPosition();

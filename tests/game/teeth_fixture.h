@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <memory>
 #include <cmath>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "base/random.h"
 #include "base/trace.h"
 #include "director/director.h"
+#include "platform/gl_view.h"
 #include "platform/headless_runtime.h"
 #include "scene/touch.h"
 
@@ -76,6 +78,32 @@ struct BoyCase {
 
 using Patients = ::testing::Types<GirlCase, BoyCase>;
 
+// The draws of one creation replayed from the same seed, in table order.
+struct Replay {
+    int blackTeeth, cavities;
+    int blackDots[3], redDots[4], germs[3];
+};
+
+template <class Case>
+Replay replay(std::uint32_t seed) {
+    sprout::Random r(seed);
+    Replay out{};
+    out.blackTeeth = static_cast<int>(r.nextU32() % 3);
+    out.cavities = static_cast<int>(r.nextU32() % 5);
+    for (int i = 0; i < 3; ++i) out.blackDots[i] = Case::blackDot(i, r.nextU32());
+    for (int i = 0; i < 4; ++i) out.redDots[i] = Case::redDot(i, r.nextU32());
+    for (int i = 0; i < 3; ++i) out.germs[i] = Case::germ(i, r.nextU32());
+    return out;
+}
+
+// The first seed whose screen has what `wanted` asks for (0 when none of the first 10,000).
+template <class Case, class Pred>
+std::uint32_t seedWhere(Pred wanted) {
+    for (std::uint32_t seed = 1; seed <= 10000; ++seed)
+        if (wanted(replay<Case>(seed))) return seed;
+    return 0;
+}
+
 class PatientNames {
 public:
     template <class T>
@@ -104,6 +132,13 @@ public:
     const sprout::trace::Recorder& recorder() const { return const_cast<sprout::HeadlessRuntime&>(rt).recorder(); }
     std::string runningSceneName() const;
 
+    // Draws with GL into an offscreen surface from now on; false when no GL
+    // context can be made here.
+    bool startGl();
+
+    // Declared before the runtime: the engine (and its textures) goes first,
+    // while the GL context still lives.
+    std::unique_ptr<sprout::GlView> gl;
     sprout::HeadlessRuntime rt;
 
 private:

@@ -28,24 +28,6 @@ std::vector<int> visibleOf(Sprite* const* sprites, int count) {
     return shown;
 }
 
-// The draws of one creation replayed from the same seed, in table order.
-struct Replay {
-    int blackTeeth, cavities;
-    int blackDots[3], redDots[4], germs[3];
-};
-
-template <class Case>
-Replay replay(std::uint32_t seed) {
-    sprout::Random r(seed);
-    Replay out{};
-    out.blackTeeth = static_cast<int>(r.nextU32() % 3);
-    out.cavities = static_cast<int>(r.nextU32() % 5);
-    for (int i = 0; i < 3; ++i) out.blackDots[i] = Case::blackDot(i, r.nextU32());
-    for (int i = 0; i < 4; ++i) out.redDots[i] = Case::redDot(i, r.nextU32());
-    for (int i = 0; i < 3; ++i) out.germs[i] = Case::germ(i, r.nextU32());
-    return out;
-}
-
 }  // namespace
 
 TYPED_TEST(TeethLayout, RandomChoicesFollowTheDrawsInTableOrder) {
