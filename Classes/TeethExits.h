@@ -1,6 +1,5 @@
 #pragma once
-// The screens the teeth screen leads to. Each is one small function, so that a
-// screen that is still being written can be swapped in with one line.
+// The screens the teeth screen leads to, one small function each.
 
 namespace sprout {
 class Scene;
