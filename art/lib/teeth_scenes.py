@@ -107,8 +107,9 @@ def mouth_layers(who, open_mouth=True, water=6, dots=None, germs=None, cavities=
 
 def shelf_layers(who, tool=None, tool_pos=None):
     n = NAMES[who]
+    # the arrows are laid out 700 apart edge to edge: 124 wide, centres 512 -/+ 412
     items = [("shelf.png", 512, 129, n["shelf_z"]),
-             ("PRE.png", 162, 130, 6, 100), ("NEXT.png", 862, 130, 6)]
+             ("PRE.png", 100, 130, 6, 100), ("NEXT.png", 924, 130, 6)]
     if tool:
         x, y = tool_pos or (517, 135)
         items.append((tool, x, y, 20000))

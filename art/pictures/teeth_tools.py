@@ -363,30 +363,56 @@ def braces(who, row):
 # ---- the shelf and the next button ----------------------------------------------------
 
 
+# The task arrows sit 700 apart edge to edge; 124 wide, their centres are the shelf's
+# centre - and + 412 on both screens (shelf 512 / arrows 512; shelf 531 / arrows 530).
+# The boy's shelf is drawn above the arrows, so the shelf has round sockets there that
+# are see-through, a little smaller than the arrows' faces so an arrow hides its hole.
+SOCKET_DX, SOCKET_R = 412, 56
+
+
 def shelf():
     w, h = 1080, 264
+    cx = w / 2
+    sy = h / 2 + 1           # the arrows' centre, design y 130 (the shelf's is 129)
     defs = (K.linear("sh_top", [(0, K.light(style.MINT, 0.6)), (0.18, "#ffffff"), (1, K.light(style.MINT, 0.5))])
             + K.linear("sh_front", [(0, style.MINT), (1, style.MINT_DEEP)])
+            + K.radial("sh_ring", [(0, "#ffffff"), (1, K.light(style.MINT, 0.3))], 0.4, 0.3, 0.8)
             + '<pattern id="sh_dots" width="40" height="40" patternUnits="userSpaceOnUse">'
               '<circle cx="10" cy="10" r="4" fill="#ffffff" opacity="0.35"/>'
-              '<circle cx="30" cy="30" r="4" fill="#ffffff" opacity="0.35"/></pattern>')
+              '<circle cx="30" cy="30" r="4" fill="#ffffff" opacity="0.35"/></pattern>'
+            + f'<mask id="sockets" maskUnits="userSpaceOnUse" x="-40" y="-40" width="{w + 80}" height="{h + 80}">'
+              f'<rect x="-40" y="-40" width="{w + 80}" height="{h + 80}" fill="#ffffff"/>'
+              + "".join(f'<circle cx="{f(cx + k * SOCKET_DX)}" cy="{f(sy)}" r="{SOCKET_R}" fill="#000000"/>'
+                        for k in (-1, 1))
+              + '</mask>')
     sw = style.STROKE
-    body = (f'<rect x="-20" y="14" width="{w + 40}" height="{h + 20}" rx="44" fill="url(#sh_front)" {style.outline(sw)}/>'
+    x0, x1 = cx - SOCKET_DX + 96, cx + SOCKET_DX - 96     # the tray bed between the sockets
+    tray = (f'<rect x="-20" y="14" width="{w + 40}" height="{h + 20}" rx="44" fill="url(#sh_front)" {style.outline(sw)}/>'
             f'<rect x="-20" y="14" width="{w + 40}" height="{h + 20}" rx="44" fill="url(#sh_dots)"/>'
-            f'<rect x="28" y="34" width="{w - 56}" height="164" rx="34" fill="url(#sh_top)" {style.outline(sw * 0.8)}/>'
-            # the tray's raised inner rim, lit from above
-            f'<path d="M64,46 L{w - 64},46" {K.line_attrs(6, K.dark(style.MINT, 0.05), 0.45)}/>'
-            f'<path d="M70,186 L{w - 70},186" {K.line_attrs(8, "#ffffff", 0.9)}/>'
+            f'<rect x="{f(x0)}" y="34" width="{f(x1 - x0)}" height="164" rx="34" fill="url(#sh_top)" '
+            f'{style.outline(sw * 0.8)}/>'
+            f'<path d="M{f(x0 + 36)},46 L{f(x1 - 36)},46" {K.line_attrs(6, K.dark(style.MINT, 0.05), 0.45)}/>'
+            f'<path d="M{f(x0 + 40)},186 L{f(x1 - 40)},186" {K.line_attrs(8, "#ffffff", 0.9)}/>'
             f'<rect x="-20" y="{h - 20}" width="{w + 40}" height="40" fill="{style.MINT_DEEP}" opacity="0.4"/>')
-    # little teeth and stars along the front edge
-    for k, x in enumerate(range(100, w - 60, 110)):
+    # a raised ring round each socket
+    for k in (-1, 1):
+        x = cx + k * SOCKET_DX
+        tray += (f'<circle cx="{f(x)}" cy="{f(sy)}" r="76" fill="url(#sh_ring)" {style.outline(sw * 0.8)}/>'
+                 f'<path d="M{f(x - 54)},{f(sy - 50)} A74,74 0 0 1 {f(x + 20)},{f(sy - 72)}" '
+                 f'{K.line_attrs(6, "#ffffff", 0.8)}/>')
+    # little teeth and stars along the front edge, between the sockets
+    for k, x in enumerate(range(int(x0) + 40, int(x1) - 20, 96)):
         if k % 2 == 0:
-            body += (f'<path d="{K.rounded_star(x, 226, 12, 6)}" fill="{style.LEMON}" '
-                     f'{style.outline(3)}/>')
+            tray += f'<path d="{K.rounded_star(x, 228, 12, 6)}" fill="{style.LEMON}" {style.outline(3)}/>'
         else:
-            body += (f'<rect x="{x - 10}" y="214" width="20" height="24" rx="8" fill="#ffffff" {style.outline(3)}/>')
-    return Picture("shelf.png", w, h, "teeth and tongue screens: the tool tray across the bottom (1080 wide so it "
-                   "covers the window at x 512 and at x 531)", style.svg(w, h, body, defs, "shelf"))
+            tray += f'<rect x="{x - 10}" y="216" width="20" height="24" rx="8" fill="#ffffff" {style.outline(3)}/>'
+    body = f'<g mask="url(#sockets)">{tray}</g>'
+    # the socket's own rim, so the hole reads as a made place for the arrow button
+    for k in (-1, 1):
+        body += f'<circle cx="{f(cx + k * SOCKET_DX)}" cy="{f(sy)}" r="{SOCKET_R}" fill="none" {style.outline(sw * 0.8)}/>'
+    return Picture("shelf.png", w, h, "teeth and tongue screens: the tool tray across the bottom (1080 wide, so it "
+                   "covers the window at x 512 and at x 531), with see-through round sockets where the task "
+                   "arrows sit", style.svg(w, h, body, defs, "shelf"))
 
 
 def next_view():
