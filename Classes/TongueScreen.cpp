@@ -86,7 +86,7 @@ constexpr Vec2 kStainGone{10000.f, 10000.f};
 
 }  // namespace
 
-TongueScreen::TongueScreen(const TonguePatient& patient) : patient_(patient) {}
+TongueScreen::TongueScreen(const TonguePatient& patient) : patient_(patient) { live_puffs_.reserve(64); }
 
 bool TongueScreen::init() {
     if (!Layer::init()) return false;
@@ -472,15 +472,30 @@ void TongueScreen::dragGermsTool() {
     burstAtProbe();
 }
 
+void TongueScreen::hideFinishedPuffs() {
+    for (std::size_t i = 0; i < live_puffs_.size();) {
+        if (live_puffs_[i]->isFinished()) {
+            live_puffs_[i]->setVisible(false);
+            live_puffs_[i] = live_puffs_.back();
+            live_puffs_.pop_back();
+        } else {
+            ++i;
+        }
+    }
+}
+
 void TongueScreen::dragFreshener() {
     freshner_tool->setPosition(touch_location);
     spray_sprite->setPosition(touch_location.x + x_factor * 75.f, touch_location.y + y_factor * 110.f);
-    // One puff per move, each left to finish on its own: a finished system
-    // stops updating and draws nothing.
+    // One puff per move, each left in the screen when it is over: a finished
+    // system stops updating and draws nothing, and once hidden it is skipped
+    // without a look at its transform.
+    hideFinishedPuffs();
     ParticleSystem* puff = ParticleSystem::create("fresh_part.plist");
     puff->setPosition(at(kFreshPuffAt));
     puff->setScale(x_factor, y_factor);
     addChild(puff, 1);
+    live_puffs_.push_back(puff);
 }
 
 void TongueScreen::onTouchesEnded(const TouchSet& touches) {

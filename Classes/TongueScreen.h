@@ -9,6 +9,8 @@
 // with an invisible probe that follows the finger at a fixed offset. The fields
 // carry the names the `state` dump reports, in their declaration order.
 
+#include <vector>
+
 #include "ScreenState.h"
 #include "base/geometry.h"
 #include "scene/layer.h"
@@ -136,8 +138,13 @@ private:
     void dragFreshener();
     // A sparkle burst where the probe is, over everything.
     void burstAtProbe();
+    // Hides the spray puffs that have finished, so that the thousands a long
+    // spray leaves behind are skipped at once when the screen is drawn.
+    void hideFinishedPuffs();
 
     const TonguePatient& patient_;
+    // The puffs that may still be showing particles (a few dozen at most).
+    std::vector<sprout::ParticleSystem*> live_puffs_;
 };
 
 }  // namespace tongue

@@ -129,8 +129,8 @@ TEST_P(FinishedTest, TheRewardRunsOnATapOfTheHandAndOnlyOncePerVisit) {
     EXPECT_EQ(logs.count(GetParam().rewardLog), 1);
     EXPECT_EQ(plays(FinishedScreen::kClap, true), 1);
     EXPECT_EQ(AudioEngine::instance().activeVoices(), 1);
-    EXPECT_EQ(stars(), 1);
     const auto burst = systems(f, FinishedScreen::kStars);
+    ASSERT_EQ(burst.size(), 1u);
     EXPECT_EQ(burst[0]->getPosition(), Vec2(160, 240));
     EXPECT_EQ(burst[0]->getZOrder(), 100);
 

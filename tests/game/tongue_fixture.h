@@ -88,7 +88,15 @@ inline const std::vector<const char*>& sounds() {
     return list;
 }
 
-// The pictures and sounds, made once per test program in a temp directory.
+// Every particle file the two screens add: short bursts (0.1 s of emission,
+// particles living 0.2 s), so a system is over within a third of a second.
+inline const std::vector<const char*>& particleFiles() {
+    static const std::vector<const char*> list = {"fresh_part.plist", "drug_spray_particle.plist",
+                                                  "cavity_star.plist", "white_star_done.plist"};
+    return list;
+}
+
+// The pictures, sounds and particle files, made once per test program in a temp directory.
 class Assets {
 public:
     static const Assets& get() {
@@ -106,6 +114,7 @@ private:
         else complete_ = false;
         for (const PictureSize& p : pictures()) writePicture(p);
         for (const char* name : sounds()) makeTone(name);
+        for (const char* name : particleFiles()) writeParticles(name);
     }
     ~Assets() {
         std::error_code ec;
@@ -117,6 +126,20 @@ private:
         if (!sprout::png::encode(px.data(), p.w, p.h, static_cast<std::size_t>(p.w) * 4, true, file) ||
             !sprout::FileUtils::writeAtomically(dir_ + "/" + p.name, file.data(), file.size()))
             complete_ = false;
+    }
+    void writeParticles(const std::string& name) {
+        const std::string xml =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+            "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+            "<plist version=\"1.0\"><dict>"
+            "<key>maxParticles</key><integer>4</integer>"
+            "<key>duration</key><real>0.1</real>"
+            "<key>particleLifespan</key><real>0.2</real>"
+            "<key>startParticleSize</key><real>8</real>"
+            "<key>finishColorAlpha</key><real>0</real>"
+            "</dict></plist>\n";
+        if (!sprout::FileUtils::writeAtomically(dir_ + "/" + name, xml.data(), xml.size())) complete_ = false;
     }
     void makeTone(const std::string& name) {
         const bool m4a = name.size() > 4 && name.compare(name.size() - 4, 4, ".m4a") == 0;

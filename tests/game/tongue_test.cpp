@@ -110,6 +110,10 @@ TEST_P(TongueTest, OpensAtTheCavityTaskWithOnlyTheCavityRemoverTakeable) {
     up(kShelf);
     rt.advance(0.5);
     EXPECT_EQ(t->hint_sprite->getPosition(), Vec2(-200, 317));
+    // The pulse ends with the release, at whatever size it had.
+    const float scale = t->hint_sprite->getScaleX();
+    rt.advance(0.7);
+    EXPECT_EQ(t->hint_sprite->getScaleX(), scale);
 }
 
 TEST_P(TongueTest, CreationTellsTheHostAndOnlyTheBoyLogsTheAdvertisement) {
@@ -237,6 +241,22 @@ TEST_P(TongueTest, TheThirdTaskTakesTheLevelButtonAndNavigationAwayForGood) {
         EXPECT_EQ(runningClass(), GetParam().className);
     }
     EXPECT_EQ(plays("BtnpressSound.mp3", false), 0);
+}
+
+TEST_P(TongueTest, NavigatingWithASecondFingerLetsGoOfTheHeldTool) {
+    down(kShelf);
+    ASSERT_EQ(t->cavity_tool_active, 1);
+    rt.touchDown(placeOf(t->next_button), 1);
+    rt.step();
+    rt.touchUp(placeOf(t->next_button), 1);
+    rt.step();
+    ASSERT_EQ(t->task_number, 2);
+    EXPECT_EQ(t->cavity_tool_active, 0);
+    // The first finger moving on drags nothing.
+    move(underCavity(0), 3);
+    EXPECT_FALSE(t->cavity_tool_head->isVisible());
+    EXPECT_EQ(t->cavity_tool_head->numberOfRunningActions(), 0);
+    EXPECT_EQ(t->cavities[0]->getOpacity(), 255);
 }
 
 TEST_P(TongueTest, NavigatingWhileAToolSlidesBackSnapsEveryToolToTheShelf) {
@@ -512,6 +532,30 @@ TEST_P(TongueTest, EverySprayMoveAddsOnePuffOverTheTongue) {
     EXPECT_EQ(t->spray_sprite->getPosition(), Vec2(675, 410));
     EXPECT_EQ(t->spray_particles->getPosition(), Vec2(10000, 10000));
     EXPECT_TRUE(systems(t, "cavity_star.plist").empty());
+    up(finger);
+    rt.advance(1.0);
+    rt.step();
+    EXPECT_EQ(runningClass(), GetParam().finishedClass);
+}
+
+TEST_P(TongueTest, FinishedPuffsStayInTheScreenHiddenFromTheNextMoveOn) {
+    toTask(3);
+    down(kShelf);
+    const Vec2 finger(600, 300);
+    move(finger);
+    auto puffs = systems(t, "fresh_part.plist");
+    ASSERT_EQ(puffs.size(), 1u);
+    EXPECT_TRUE(puffs[0]->isVisible());
+    rt.advance(0.5);
+    ASSERT_TRUE(puffs[0]->isFinished());
+    move(finger, 2);
+    puffs = systems(t, "fresh_part.plist");
+    ASSERT_EQ(puffs.size(), 3u);
+    EXPECT_FALSE(puffs[0]->isVisible());
+    // Puffs still emitting are drawn.
+    EXPECT_FALSE(puffs[1]->isFinished());
+    EXPECT_TRUE(puffs[1]->isVisible());
+    EXPECT_TRUE(puffs[2]->isVisible());
     up(finger);
     rt.advance(1.0);
     rt.step();
