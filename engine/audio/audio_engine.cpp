@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
-#include <vector>
+#include <string>
 
 #include "audio/audio_backend.h"
 #include "audio/audio_decoder.h"
@@ -43,9 +43,10 @@ void traceId(const char* name, unsigned id) {
 // The float as the caller wrote it (0.3f is traced as 0.3, not 0.300000012).
 double asWritten(float v) {
     char buf[32];
-    const auto end = std::to_chars(buf, buf + sizeof buf - 1, v).ptr;
-    *end = '\0';
-    return std::strtod(buf, nullptr);
+    const char* end = std::to_chars(buf, buf + sizeof buf, v).ptr;
+    double d = static_cast<double>(v);  // NaN and infinities stay as they are
+    std::from_chars(buf, end, d);
+    return d;
 }
 void traceVolume(const char* name, float v) {
     if (trace::active()) trace::emit("audio", name, trace::Fields().add("volume", asWritten(v)).str());
