@@ -11,6 +11,9 @@
 // callbacks, which run at the start of the next frame.
 
 #include <jni.h>
+#ifdef __ANDROID__
+#include <android/log.h>
+#endif
 
 #include <chrono>
 #include <functional>
@@ -97,8 +100,13 @@ void launch(int width, int height) {
     g.renderThread = std::this_thread::get_id();
     g.fixedClock = envFlag("SPROUT_FIXED_CLOCK");
 
+    // Where the host keeps the game's files: the writable directory, and (on a
+    // phone, where the pictures and sounds are unpacked from the package) the
+    // resources. A host without these methods keeps the defaults.
     if (auto dir = jni::callStaticString(host_classes::kActivity, "getWritablePath"); dir && !dir->empty())
         FileUtils::instance().setWritablePath(*dir);
+    if (auto dir = jni::callStaticString(host_classes::kActivity, "getResourcePath"); dir && !dir->empty())
+        FileUtils::instance().setSearchPaths({*dir});
     HostCalls::instance().setBackend(&g.host);
     if (jni::JniSettingsBackend::hostHasStore()) {
         SettingsStore::instance().setBackend(std::make_unique<jni::JniSettingsBackend>());
@@ -150,6 +158,12 @@ std::string text(JNIEnv* env, jstring s) { return jni::toUtf8(env, s); }
 extern "C" {
 
 JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
+#ifdef __ANDROID__
+    // The one log sink is the host's log there.
+    setLogSink([](std::string_view line) {
+        __android_log_print(ANDROID_LOG_INFO, "dentist", "%.*s", static_cast<int>(line.size()), line.data());
+    });
+#endif
     jni::onLoad(vm);
     return JNI_VERSION_1_4;  // 0x10004
 }
