@@ -4,8 +4,9 @@
 // iteration is one frame of the running game (scheduler, actions, touch
 // dispatch, drawing), after 0, 1,000 or 5,000 spray moves.
 //
-//   BM_TongueFrame/moves/held:0  the finger moves on: one more puff per frame
 //   BM_TongueFrame/moves/held:1  the finger rests: the puffs have all finished
+//   BM_TongueFrame/moves/held:0  the finger moves on: one more puff per frame
+//                                (600 frames, so 600 more puffs by the end)
 //
 // The counting renderer measures the engine's own work; the GL variants draw
 // through GLES2 on an offscreen surface (Mesa's software rasteriser here, so
@@ -104,8 +105,11 @@ void BM_TongueFrameGL(benchmark::State& state) { tongueFrame(state, true); }
 
 }  // namespace
 
-BENCHMARK(BM_TongueFrame)->ArgNames({"moves", "held"})->ArgsProduct({{0, 1000, 5000}, {1, 0}})
+BENCHMARK(BM_TongueFrame)->ArgNames({"moves", "held"})->ArgsProduct({{0, 1000, 5000}, {1}})
     ->Unit(benchmark::kMicrosecond);
+// Spraying on adds a puff per frame: ten seconds of it, so the count stays near the start's.
+BENCHMARK(BM_TongueFrame)->ArgNames({"moves", "held"})->ArgsProduct({{0, 1000, 5000}, {0}})
+    ->Iterations(600)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TongueFrameGL)->ArgNames({"moves", "held"})->ArgsProduct({{0, 1000, 5000}, {1}})
     ->Unit(benchmark::kMicrosecond);
 
