@@ -40,7 +40,8 @@ void TouchDispatcher::collectFrom(Node* node) {
     // Reverse drawing order: the last drawn (topmost) is served first.
     const auto& kids = node->getChildren();
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) collectFrom(*it);
-    if (auto* layer = dynamic_cast<Layer*>(node)) {
+    if (node->isLayerNode()) {
+        auto* layer = static_cast<Layer*>(node);
         if (layer->isMenu()) menus_.push_back(static_cast<Menu*>(layer));
         else if (layer->isTouchEnabled()) layers_.push_back(layer);
     }
@@ -80,7 +81,7 @@ void TouchDispatcher::handle(const Event& e, const TouchPoint* pts, Scene* runni
         while (!stack.empty()) {
             Node* n = stack.back();
             stack.pop_back();
-            if (auto* l = dynamic_cast<Layer*>(n); l && l->isKeypadEnabled()) keyLayers.push_back(l);
+            if (n->isLayerNode() && static_cast<Layer*>(n)->isKeypadEnabled()) keyLayers.push_back(static_cast<Layer*>(n));
             const auto& kids = n->getChildren();
             for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(*it);
         }

@@ -5,6 +5,7 @@
 namespace sprout {
 
 Layer::Layer() {
+    markAsLayer();
     setIgnoreAnchorPointForPosition(true);
     setAnchorPoint(Vec2(0.5f, 0.5f));
 }

@@ -187,6 +187,9 @@ public:
     // Number of Node objects alive (leak checks).
     static long liveNodes();
 
+    // Set by Layer: lets input dispatch find layers without a cast per node.
+    bool isLayerNode() const { return isLayer_; }
+
     // ---- internal, used by the scheduler ----
     void scheduleSelector(const SelectorKey& key, SelectorInvoker invoke, float interval,
                           unsigned repeat, float delay);
@@ -198,6 +201,7 @@ protected:
     ~Node() override;
 
     void markTransformDirty() { transformDirty_ = true; }
+    void markAsLayer() { isLayer_ = true; }
 
 private:
     template <class T>
@@ -217,6 +221,7 @@ private:
     float rotation_ = 0.f;
     bool ignoreAnchor_ = false;
     bool visible_ = true;
+    bool isLayer_ = false;
     bool cascade_ = false;
     std::uint8_t opacity_ = 255;
     Color3B color_;
