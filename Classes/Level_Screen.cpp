@@ -1,8 +1,9 @@
 #include "Level_Screen.h"
 
+#include "Dent_View.h"
+#include "Dent_View_Boy.h"
 #include "HelloWorld.h"
 #include "ScreenCommon.h"
-#include "TeethScreens.h"
 #include "actions/action.h"
 #include "base/log.h"
 #include "demoClass.h"
@@ -106,7 +107,7 @@ void Level_Screen::choose(int patient, Sprite* character) {
 
 void Level_Screen::open_level(float) {
     demoClass::QEVPromotion_HideMoreButton();
-    Scene* teeth = chosen_patient == kBoy ? teeth_screens::boyScene() : teeth_screens::girlScene();
+    Scene* teeth = chosen_patient == kBoy ? Dent_View_Boy::scene() : Dent_View::scene();
     Director::instance().replaceScene(TransitionFade::create(1.0f, teeth));
 }
 

@@ -14,24 +14,17 @@ add_test(NAME scale_fuzz_replay COMMAND scale_fuzz_replay ${CMAKE_CURRENT_LIST_D
 set_tests_properties(scale_fuzz_replay PROPERTIES LABELS "fuzz;game")
 
 if(SPROUT_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-  # The code under test is compiled into each fuzzer so that its branches are
-  # instrumented for coverage (the libraries are not).
+  # The libraries are instrumented for coverage by the fuzz build itself.
   set(_fuzz_flags -fsanitize=fuzzer,address,undefined)
-  add_executable(message_fuzz ${CMAKE_CURRENT_LIST_DIR}/message_fuzz.cpp
-                              ${CMAKE_SOURCE_DIR}/engine/services/message_bridge.cpp)
-  target_include_directories(message_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/engine)
+  add_executable(message_fuzz ${CMAKE_CURRENT_LIST_DIR}/message_fuzz.cpp)
   target_compile_options(message_fuzz PRIVATE ${_fuzz_flags})
   target_link_options(message_fuzz PRIVATE ${_fuzz_flags})
   target_link_libraries(message_fuzz PRIVATE sprout PkgConfig::JANSSON)
 
-  add_executable(scale_fuzz ${CMAKE_CURRENT_LIST_DIR}/scale_fuzz.cpp
-                            ${CMAKE_SOURCE_DIR}/Classes/demoClass.cpp
-                            ${CMAKE_SOURCE_DIR}/Classes/HostCallbacks.cpp
-                            ${CMAKE_SOURCE_DIR}/Classes/Globals.cpp)
-  target_include_directories(scale_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/engine ${CMAKE_SOURCE_DIR}/Classes)
+  add_executable(scale_fuzz ${CMAKE_CURRENT_LIST_DIR}/scale_fuzz.cpp)
   target_compile_options(scale_fuzz PRIVATE ${_fuzz_flags})
   target_link_options(scale_fuzz PRIVATE ${_fuzz_flags})
-  target_link_libraries(scale_fuzz PRIVATE sprout)
+  target_link_libraries(scale_fuzz PRIVATE dentist_game)
 elseif(SPROUT_FUZZ)
   message(STATUS "message_fuzz, scale_fuzz: need clang, not built")
 endif()
