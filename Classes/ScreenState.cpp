@@ -8,7 +8,6 @@
 #include "render/texture.h"
 #include "scene/layer.h"
 #include "scene/menu.h"
-#include "scene/menu.h"
 #include "scene/sprite.h"
 
 using namespace sprout;
