@@ -148,7 +148,7 @@ TEST_F(SplashTest, TouchesAreReadInTheLayersOwnSpaceWhileSqueezed) {
     // The play button's centre now shows at y = 203 * 0.9.
     const Vec2 shown(538.f, 203.f * 0.9f);
     tap(Vec2(538.f, 252.f));  // on the unsqueezed button's top edge: above the squeezed one
-    EXPECT_EQ(screen(), "SplashActivity");
+    ASSERT_EQ(screen(), "SplashActivity");
     EXPECT_NEAR(screenAs<SplashActivity>()->touch_location.y, 252.f / 0.9f, 0.01f);
     tap(shown);
     EXPECT_EQ(screen(), "HelloWorld");
