@@ -15,6 +15,7 @@
 #include <android/log.h>
 #endif
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -45,7 +46,7 @@ struct Glue {
     std::unique_ptr<AppDelegate> app;
     std::unique_ptr<jni::Surface> surface;
     jni::JniHostBackend host;
-    std::thread::id renderThread;
+    std::atomic<std::thread::id> renderThread{};
     bool fixedClock = false;
     double fixedNow = 0.0;
 
@@ -62,8 +63,8 @@ Glue& glue() {
 }
 
 bool onRenderThread() {
-    const Glue& g = glue();
-    return g.renderThread == std::thread::id() || g.renderThread == std::this_thread::get_id();
+    const std::thread::id t = glue().renderThread.load();
+    return t == std::thread::id() || t == std::this_thread::get_id();
 }
 
 // Runs `fn` now on the rendering thread, or queues it for the next frame call.
@@ -97,7 +98,7 @@ bool envFlag(const char* name) {
 // then the application object.
 void launch(int width, int height) {
     Glue& g = glue();
-    g.renderThread = std::this_thread::get_id();
+    g.renderThread.store(std::this_thread::get_id());
     g.fixedClock = envFlag("SPROUT_FIXED_CLOCK");
 
     // Where the host keeps the game's files: the writable directory, and (on a
@@ -248,7 +249,7 @@ JNIEXPORT void JNICALL Java_com_tessurik_plovendraskium_GameRenderer_nativeShutd
     g.surface.reset();
     HostCalls::instance().setBackend(nullptr);
     setMessageBoxPresenter(nullptr);
-    g.renderThread = std::thread::id();
+    g.renderThread.store(std::thread::id());
 }
 
 // The running screen's state as JSON (what the desktop runner's `state` writes);
@@ -264,7 +265,13 @@ JNIEXPORT jstring JNICALL Java_com_tessurik_plovendraskium_GameRenderer_nativeSc
 
 // ---- com.tessurik.plovendraskium.NativeBridge ----
 
+// A null where the host should pass a text is no number at all: it is dropped
+// (a text without digits still counts as 0).
 JNIEXPORT void JNICALL Java_com_tessurik_plovendraskium_NativeBridge_ScaleMyView(JNIEnv* env, jclass, jstring value) {
+    if (!value) {
+        logEngine("jni: ScaleMyView without a text; ignored");
+        return;
+    }
     host_callbacks::ScaleMyView(text(env, value));
 }
 
@@ -281,6 +288,10 @@ JNIEXPORT void JNICALL Java_com_tessurik_plovendraskium_NativeBridge_AdColonyVid
 }
 
 JNIEXPORT void JNICALL Java_com_tessurik_plovendraskium_NativeBridge_nativeMessage(JNIEnv* env, jclass, jstring json) {
+    if (!json) {
+        logEngine("jni: a host message without a text; ignored");
+        return;
+    }
     host_callbacks::message(text(env, json));
 }
 

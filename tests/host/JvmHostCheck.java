@@ -152,9 +152,12 @@ public final class JvmHostCheck {
         render.frames(2);
         check(screen().contains("\"class\":\"HelloWorld\""), "the host message ChangeLabelSelector leads home");
         onOtherThread(() -> NativeBridge.nativeMessage("{not json"));
+        onOtherThread(() -> NativeBridge.nativeMessage(null));
+        onOtherThread(() -> NativeBridge.ScaleMyView(null));
         onOtherThread(() -> NativeBridge.nativeMessage("{\"calling_method_name\": \"ChangeLabelSelector\"}"));
         render.frames(3);
         check(screen().contains("\"class\":\"HelloWorld\""), "bad and stale messages change nothing");
+        check(sceneOf(screen()).contains("\"scale\":[1,1]"), "a ScaleMyView without a text squeezes nothing");
 
         // ---- several fingers at once ----
         render.queueEvent(() -> GameRenderer.nativeTouchesBegin(3, 10, 10));
