@@ -200,6 +200,18 @@ TYPED_TEST(TeethFinish, TheBracesGoOnInOrderAndTheWayOutComesWhenTheFingerLifts)
     EXPECT_EQ(v->braces_upper_tool->getPosition(), Case::kBoy ? Vec2(532, 535) : Vec2(527, 498));
     EXPECT_EQ(pictureOf(v->mouth_sprite), Case::kOpenMouth);  // a braces release leaves the mouth
 
+    // Touching the fitted braces again slides the hint in and out; they stay.
+    const Vec2 fitted = v->braces_upper_tool->getPosition();
+    this->press(fitted);
+    EXPECT_EQ(v->braces_state, 1);
+    this->step(30);
+    EXPECT_EQ(v->hint_sprite->getPosition(), Vec2(139, 317));
+    this->slide(Vec2(200, 600));
+    this->lift(Vec2(200, 600));
+    this->step(30);
+    EXPECT_EQ(v->hint_sprite->getPosition(), Vec2(-200, 317));
+    EXPECT_EQ(v->braces_upper_tool->getPosition(), fitted);
+
     // Now the lower ones: fitted onto tooth 13, nothing shows until the finger lifts.
     this->press(Vec2(504, 80));
     EXPECT_EQ(v->braces_state, 2);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Globals.h"
 #include "director/director.h"
 #include "teeth_fixture.h"
 
@@ -72,6 +73,45 @@ TYPED_TEST(TeethTools, EveryToolOpensTheMouthSlidesTheHintInAndGoesBack) {
         EXPECT_NE(this->inHand(task), 1);
         EXPECT_EQ(v->tool_probe->getPosition().x, 10000.f);
     }
+}
+
+TYPED_TEST(TeethTools, TheHintKeepsTheScaleItsPulseWasStoppedAt) {
+    auto* v = this->open();
+    this->press(Vec2(517, 135));
+    this->step(45);  // half way from s up to 1.1 s
+    this->lift(Vec2(517, 135));
+    const float stopped = v->hint_sprite->getScaleX();
+    EXPECT_GT(stopped, this->s());
+    EXPECT_LT(stopped, 1.1f * this->s());
+    this->step(60);
+    EXPECT_EQ(v->hint_sprite->getScaleX(), stopped);
+    // The next pick-up pulses from there: down to s first.
+    this->press(Vec2(517, 135));
+    this->step(15);
+    EXPECT_LT(v->hint_sprite->getScaleX(), stopped);
+    EXPECT_GT(v->hint_sprite->getScaleX(), this->s());
+}
+
+TYPED_TEST(TeethTools, TheSoundToggleDipsAndSwitchesTheSound) {
+    auto* v = this->open();
+    const int saved = music;
+    music = 1;
+    v->menu_selection();  // the drop-down brings the sound item within reach
+    this->step(90);
+    this->tap(TeethFixtureBase::worldOf(v->sound_button));
+    EXPECT_EQ(music, 0);
+    EXPECT_EQ(pictureOf(v->sound_button->getNormalImage()), "soundof.png");
+    this->step(6);
+    EXPECT_NEAR(v->sound_button->getScaleX(), 0.8f * this->s(), 0.05f);
+    this->step(10);
+    EXPECT_FLOAT_EQ(v->sound_button->getScaleX(), this->s());
+    this->tap(TeethFixtureBase::worldOf(v->sound_button));
+    EXPECT_EQ(music, 1);
+    EXPECT_EQ(pictureOf(v->sound_button->getNormalImage()), "soundon.png");
+    const auto volumes = this->recorder().of("audio", "setEffectsVolume");
+    ASSERT_FALSE(volumes.empty());
+    EXPECT_NE(volumes.back().detail.find("\"volume\":1"), std::string::npos) << volumes.back().detail;
+    music = saved;
 }
 
 TYPED_TEST(TeethTools, TheReleaseHeightChoosesTheReturnTime) {
