@@ -49,6 +49,9 @@ public final class JvmHostCheck {
         render.run(() -> GameRenderer.nativeInit(W, H));
 
         // ---- launch ----
+        check(HostRecord.calls().equals(java.util.Arrays.asList("setTrackerWithTrackingId", "hideMore")),
+                "the launch calls the tracker, then the splash hides the more-games button, nothing else: "
+                        + HostRecord.calls());
         check(HostRecord.count("hideMore") == 1, "the splash hides the more-games button when it is created");
         check(HostRecord.count("setTrackerWithTrackingId") == 1, "the tracker is registered at launch");
         check(System.getenv("SPROUT_ANALYTICS_ID").equals(Analytics.trackingId()),
@@ -96,8 +99,11 @@ public final class JvmHostCheck {
         // play button shows at y = 768 - (768 - 203) * 0.9.
         tap(538, 203);
         check(screen().contains("\"class\":\"SplashActivity\""), "play's unsqueezed place is off the squeezed button");
+        int callsBefore = HostRecord.calls().size();
         tap(538, 259.5f);
         render.frames(1);
+        check(HostRecord.calls().subList(callsBefore, HostRecord.calls().size()).equals(java.util.Arrays.asList("mainScreenTrue")),
+                "opening the home screen calls only mainScreenTrue");
         String home = screen();
         check(home.contains("\"class\":\"HelloWorld\""), "a tap on play opens the home screen");
         check(sceneOf(home).contains("\"scale\":[1,1]"), "the new screen starts unsqueezed");
