@@ -225,6 +225,8 @@ void Sequence::update(float t) {
     // Only the ends of the sequence pass an ease's overshoot on.
     if (k + 1 < n) local = std::min(local, 1.f);
     if (k > 0) local = std::max(local, 0.f);
+    // At the very end the last part ends exactly (t * duration can round short).
+    if (t == 1.f) local = 1.f;
     cur.action->update(local);
 }
 

@@ -141,6 +141,16 @@ TEST_F(Actions, SequenceOfInstantsAfterAJumpRunsInOrder) {
     EXPECT_FALSE(s->isFlipX());
 }
 
+TEST_F(Actions, SequenceEndsItsLastPartExactly) {
+    // A shrink to 0 must reach 0, or the node keeps a sliver of a hit box.
+    Node* n = addNode();
+    n->setContentSize(Size(100, 100));
+    n->runAction(Sequence::create(ScaleTo::create(0.3f, 1.3f), ScaleTo::create(0.2f, 0.f)));
+    step(31);
+    EXPECT_EQ(n->getScaleX(), 0.f);
+    EXPECT_TRUE(n->boundingBox().isEmpty());
+}
+
 TEST_F(Actions, RepeatForeverCarriesLeftoverTime) {
     Node* n = addNode();
     int calls = 0;
