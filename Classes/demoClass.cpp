@@ -41,20 +41,10 @@ void demoClass::openMoreApps() { HostCalls::instance().callStatic(host_classes::
 
 void demoClass::setTrackerWithTrackingId(const std::string& trackingId) {
     // The id is a secret of the deployment: it goes to the host and nowhere
-    // else. The call is reported to the trace like every host call, with its
-    // argument withheld.
-    HostCall call{host_classes::kAnalytics, "setTrackerWithTrackingId", "(Ljava/lang/String;)V", {trackingId}};
-    HostBackend* backend = HostCalls::instance().backend();
-    const bool found = backend && backend->callStatic(call);
-    if (trace::active())
-        trace::emit("host", call.method,
-                    trace::Fields()
-                        .add("class", call.className)
-                        .add("signature", call.signature)
-                        .addRaw("args", "[\"(withheld)\"]")
-                        .add("found", found)
-                        .str());
-    if (!found) log("Failed to find static method of setTrackerWithTrackingId");
+    // else (the trace shows the call with its argument withheld).
+    if (!HostCalls::instance().callStatic(host_classes::kAnalytics, "setTrackerWithTrackingId",
+                                          "(Ljava/lang/String;)V", {trackingId}, TraceArgs::Withheld))
+        log("Failed to find static method of setTrackerWithTrackingId");
 }
 
 void demoClass::ScaleMyView_Global() {

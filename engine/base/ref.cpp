@@ -41,8 +41,8 @@ Ref* Ref::autorelease() {
 }
 
 ReleasePool& ReleasePool::instance() {
-    static ReleasePool pool;
-    return pool;
+    static ReleasePool* pool = new ReleasePool;  // lives as long as the process
+    return *pool;
 }
 
 void ReleasePool::drain() {

@@ -19,8 +19,10 @@ std::string sceneName(const Scene* s) {
 }  // namespace
 
 Director& Director::instance() {
-    static Director d;
-    return d;
+    // Never destroyed: scenes still held at exit would otherwise outlive the
+    // scheduler and action manager they call while being freed.
+    static Director* d = new Director;
+    return *d;
 }
 
 void Director::setFrameSize(float width, float height) {

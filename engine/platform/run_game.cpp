@@ -16,6 +16,7 @@
 #include "platform/script_runner.h"
 #include "platform/trace_file.h"
 #include "render/renderer.h"
+#include "services/message_box.h"
 
 namespace sprout {
 
@@ -275,6 +276,18 @@ int runGame(int argc, char** argv, std::function<std::unique_ptr<Application>()>
         return 1;
     }
 
+    // In an interactive window the native message box is a real dialog; headless
+    // and scripted runs keep the default log line so nothing waits for a click.
+    const bool interactive = view && !args.headless && args.script.empty();
+    if (interactive) {
+        SDL_Window* window = view->window();
+        setMessageBoxPresenter([window](std::string_view title, std::string_view text) {
+            const std::string t(title), m(text);
+            logEngine("message box \"%s\": %s", t.c_str(), m.c_str());
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, t.c_str(), m.c_str(), window);
+        });
+    }
+
     FrameLoop loop(view.get(), args.headless);
     ScriptRunner runner(loop);
     if (addCommands) addCommands(runner);
@@ -312,6 +325,7 @@ int runGame(int argc, char** argv, std::function<std::unique_ptr<Application>()>
     // the sound device is closed before the process ends.
     director.reset();
     AudioEngine::instance().end();
+    if (interactive) setMessageBoxPresenter(nullptr);
     app.reset();
     view.reset();
     return status;

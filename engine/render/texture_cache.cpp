@@ -10,8 +10,8 @@
 namespace sprout {
 
 TextureCache& TextureCache::instance() {
-    static TextureCache cache;
-    return cache;
+    static TextureCache* cache = new TextureCache;  // textures outlive no GL context at exit
+    return *cache;
 }
 
 Texture2D* TextureCache::find(std::string_view file) const {

@@ -12,14 +12,15 @@ HostCalls& HostCalls::instance() {
 }
 
 bool HostCalls::callStatic(std::string_view className, std::string_view method, std::string_view signature,
-                           std::vector<std::string> args) {
+                           std::vector<std::string> args, TraceArgs traceArgs) {
     HostCall call{std::string(className), std::string(method), std::string(signature), std::move(args)};
     const bool found = backend_ ? backend_->callStatic(call) : false;
     if (trace::active()) {
         std::string list = "[";
         for (std::size_t i = 0; i < call.args.size(); ++i) {
             if (i) list.push_back(',');
-            trace::appendJsonString(list, call.args[i]);
+            trace::appendJsonString(list, traceArgs == TraceArgs::Shown ? std::string_view(call.args[i])
+                                                                         : std::string_view("(withheld)"));
         }
         list.push_back(']');
         trace::emit("host", call.method,

@@ -26,6 +26,10 @@ public:
     virtual bool callStatic(const HostCall& call) = 0;
 };
 
+// Whether a call's arguments may appear in the trace (a secret such as an
+// analytics id must not).
+enum class TraceArgs { Shown, Withheld };
+
 class HostCalls {
 public:
     static HostCalls& instance();
@@ -35,7 +39,7 @@ public:
 
     // Returns whether the host had the method.
     bool callStatic(std::string_view className, std::string_view method, std::string_view signature,
-                    std::vector<std::string> args = {});
+                    std::vector<std::string> args = {}, TraceArgs traceArgs = TraceArgs::Shown);
 
 private:
     HostBackend* backend_ = nullptr;

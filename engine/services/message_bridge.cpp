@@ -34,8 +34,8 @@ std::string MessageParams::text() const {
 }
 
 MessageBridge& MessageBridge::instance() {
-    static MessageBridge bridge;
-    return bridge;
+    static MessageBridge* bridge = new MessageBridge;  // handlers may hold nodes; never torn down at exit
+    return *bridge;
 }
 
 void MessageBridge::addHandler(std::string_view group, std::string_view name, Handler handler, Node* target) {

@@ -7,8 +7,8 @@
 namespace sprout {
 
 NotificationCenter& NotificationCenter::instance() {
-    static NotificationCenter nc;
-    return nc;
+    static NotificationCenter* nc = new NotificationCenter;  // lives as long as the process
+    return *nc;
 }
 
 void NotificationCenter::addObserver(const void* owner, std::string_view name, Handler handler) {
