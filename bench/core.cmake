@@ -1,1 +1,1 @@
-sprout_bench(bench_core SOURCES ${CMAKE_CURRENT_LIST_DIR}/core_bench.cpp)
+sprout_bench(core_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/core_bench.cpp)
