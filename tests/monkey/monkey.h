@@ -1,0 +1,95 @@
+#pragma once
+// A seeded monkey that plays the real game headless: the application object
+// launched as on a phone, the real pictures, sounds and particle files, and a
+// stream of input that mixes a player who knows the way forward (play, a
+// patient, every tool dragged over its targets, next, the way out, the reward)
+// with chaos (taps anywhere and on every button, drags, up to five fingers,
+// back keys, background and foreground, host callbacks and messages, valid and
+// broken). After every frame it checks what must always hold (see
+// monkey_checks.cpp) and stops at the first failure with the seed and the step
+// that reproduce it: run(Options{seed, step}) plays exactly the same steps again.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sprout {
+class Renderer;
+}
+
+namespace monkey {
+
+enum class Patients { Both, Girl, Boy };
+
+struct Options {
+    std::uint32_t seed = 1;
+    long steps = 2000;
+    Patients patients = Patients::Both;
+    // Share of gestures that follow the way forward; the rest is chaos (0..1).
+    double story = 0.7;
+    // What the chaos may do besides touches.
+    bool backKey = true;
+    bool lifecycle = true;
+    bool hostCallbacks = true;
+    // Upper bounds the checks hold the engine to.
+    long maxLiveNodes = 25000;
+    std::size_t maxTimers = 64;
+    // Where the game looks for its files (empty: the build's Resources/).
+    std::vector<std::string> searchPaths;
+    // The writable directory and the settings file (empty: a fresh temp
+    // directory with settings in memory, as the game tests use).
+    std::string writableDir;
+    bool fileSettings = false;
+    // The audio output ("loopback": mixed once per frame, so voices end on
+    // frame time and a run is the same every time; "none", "openal").
+    std::string audio = "loopback";
+    // Draws with this renderer instead of the null one (a GL one for pixel checks).
+    sprout::Renderer* renderer = nullptr;
+    // Called after every checked frame; a non-empty text is a failure.
+    std::function<std::string()> extraCheck;
+    // Every line the game logs (the run keeps them off stderr).
+    std::function<void(std::string_view)> onLog;
+    // Every step as it runs, to stderr.
+    bool verbose = false;
+};
+
+struct Figures {
+    long steps = 0;
+    std::uint64_t frames = 0;
+    long sceneChanges = 0;
+    std::map<std::string, long> visits;  // screen class -> times it was entered
+    long peakLiveNodes = 0;
+    std::size_t peakTimers = 0;
+    std::size_t peakActions = 0;
+    int peakVoices = 0;
+    int peakFingers = 0;
+    double maxFrameMs = 0.0;  // the slowest frame's engine time, wall clock
+    double wallSeconds = 0.0;
+    long backKeys = 0, backgrounds = 0, hostCallbacks = 0, messages = 0;
+    long storyGestures = 0, chaosGestures = 0;
+};
+
+struct Result {
+    bool ok = true;
+    std::uint32_t seed = 0;
+    long step = 0;            // the step in which the failure showed (1-based)
+    std::uint64_t frame = 0;  // the engine's frame count then
+    std::string failure;      // what broke
+    std::string state;        // the running screen's state at that moment
+    std::string recent;       // the last steps before it
+    Figures figures;
+    // How to play exactly the same again: "--seed S --steps N".
+    std::string replay() const;
+};
+
+// Launches the game in a fresh headless engine, plays `options.steps` steps and
+// leaves a clean engine behind.
+Result run(const Options& options);
+
+// Figures as lines of text; `finish` adds the verdict.
+std::string report(const Result& result);
+
+}  // namespace monkey
