@@ -56,10 +56,20 @@ Colour colourOf(const char* name) { return picture(name).colour; }
 
 class SharePictureTest : public ShellTest {
 protected:
+    SharePictureTest() = default;
+    // A window of width x height, the design resolution not set: fx = width / 1024, fy = height / 768.
+    SharePictureTest(int width, int height) : ShellTest(surface(width, height)), width_(width), height_(height) {}
+    static HeadlessRuntime::Options surface(int width, int height) {
+        HeadlessRuntime::Options o;
+        o.width = static_cast<float>(width);
+        o.height = static_cast<float>(height);
+        o.withDesignResolution = false;
+        return o;
+    }
     void SetUp() override {
         GlView::Options o;
-        o.width = 1024;
-        o.height = 768;
+        o.width = width_;
+        o.height = height_;
         o.headless = true;
         view_ = GlView::create(o);
         if (!view_) GTEST_SKIP() << "no GLES2 context (SDL offscreen driver with Mesa llvmpipe)";
@@ -91,6 +101,13 @@ protected:
         return img;
     }
     std::unique_ptr<GlView> view_;
+    int width_ = 1024;
+    int height_ = 768;
+};
+
+class WidePictureTest : public SharePictureTest {
+protected:
+    WidePictureTest() : SharePictureTest(1280, 600) {}
 };
 
 }  // namespace
@@ -179,4 +196,23 @@ TEST_F(SharePictureTest, APictureThatCannotBeWrittenOpensNoShareSheet) {
     advance(0.6);
     tap(kShare);
     EXPECT_EQ(hostCalls("SaveImageAndroidJNI"), 1) << "and works again once it can";
+}
+
+TEST_F(WidePictureTest, IsTheWindowsSizeWithTheLayoutScaledByTheFactors) {
+    // fx = 1.25, fy = 0.78125: the picture is 1280 x 600 pixels.
+    const float fx = 1.25f, fy = 0.78125f;
+    Director::instance().runWithScene(HelloWorld::scene());
+    step();
+    advance(2.5);
+    tap(Vec2(100.f * fx, 400.f * fy));
+    ASSERT_EQ(hostCalls("SaveImageAndroidJNI"), 1);
+    const Image pic = sharePicture();
+    ASSERT_EQ(pic.w, 1280);
+    ASSERT_EQ(pic.h, 600);
+    const Colour bg = colourOf("bg.png");
+    EXPECT_TRUE(near(pic.at(1279, 599), bg)) << "the background fills the picture";
+    EXPECT_TRUE(near(pic.at(560 * fx, 266 * fy), colourOf("name-ipad.png"))) << "title";
+    EXPECT_TRUE(near(pic.at(10 * fx, 325 * fy), colourOf("pipe.png"))) << "pipe";
+    EXPECT_TRUE(near(pic.at(100 * fx, 400 * fy), bg)) << "no share button";
+    EXPECT_TRUE(near(pic.at(880 * fx, 494 * fy), bg)) << "no play button";
 }
