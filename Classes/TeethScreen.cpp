@@ -557,6 +557,8 @@ void TeethScreen<P>::play_effects() {
 
 template <class P>
 bool TeethScreen<P>::probeMeets(const Node* target) const {
+    // Parked, the probe meets nothing, not even the removed dots and germs parked at the same point.
+    if (tool_probe->getPosition() == kParked) return false;
     return target && tool_probe->boundingBox().intersects(target->boundingBox());
 }
 
@@ -610,6 +612,33 @@ void TeethScreen<P>::Hide_button() {
 template <class P>
 void TeethScreen<P>::Next_Prev_Action(MenuItem* item) {
     audio().stopAllEffects();
+    // A tool that another finger holds is let go of with its flag, as its
+    // release would: the dot removers' frame callbacks stop, the brush and the
+    // pliers show on the shelf again instead of staying in the hand, and the
+    // turned tools turn back.
+    unschedule(&TeethScreen::dot_remove);
+    unschedule(&TeethScreen::red_remove);
+    if (brush_active == 1) {
+        brush_tool->setVisible(true);
+        brush_in_hand->setPosition(at(53600.f, 126000.f));
+    }
+    if (black_dent_tool_active == 1) {
+        black_dent_tool->setVisible(true);
+        black_dent_tool_anim->setPosition(kParked);
+    }
+    if (cavity_tool_active == 1) cavity_tool->setRotation(0.f);
+    if (germs_tool_active == 1) {
+        germs_tool->setRotation(0.f);
+        germs_tool->setTexture("germs_remover_btn1.png");
+    }
+    if (black_dot_tool_active == 1) {
+        black_dot_tool->setRotation(0.f);
+        black_dot_tool->setTexture("blackdot_remover_btn1.png");
+    }
+    if (red_dot_tool_active == 1) {
+        red_dot_tool->setRotation(0.f);
+        red_dot_tool->setTexture("reddot_remover1.png");
+    }
     Reset_Flag();
     reset();
     paint_brush->setPosition(kParked);
@@ -688,12 +717,15 @@ void TeethScreen<P>::menu_selection() {
 
 template <class P>
 void TeethScreen<P>::level_action() {
+    // A tool another finger still holds goes with the screen, and so does its loop.
+    audio().stopAllEffects();
     screen::playButtonSound();
     Director::instance().replaceScene(levelScreen());
 }
 
 template <class P>
 void TeethScreen<P>::home_action() {
+    audio().stopAllEffects();
     screen::playButtonSound();
     Director::instance().replaceScene(homeScreen());
 }
@@ -748,6 +780,7 @@ void TeethScreen<P>::onTouchesBegan(const TouchSet& touches) {
 
     // The way out is tested before any tool; the rest of this touch still runs here.
     if (hit(next_view_button)) {
+        audio().stopAllEffects();
         screen::playButtonSound();
         Director::instance().replaceScene(P::tongueScreen());
     }
@@ -797,6 +830,8 @@ void TeethScreen<P>::onTouchesBegan(const TouchSet& touches) {
         black_dent_tool_anim->setPosition(black_dent_tool->getPosition());
         black_dent_tool->setVisible(false);
         black_dent_tool_active = 1;
+        // The release leaves it running: one animation at a time, not one more per pick-up.
+        black_dent_tool_anim->stopAllActions();
         black_dent_tool_anim->runAction(RepeatForever::create(Animate::create(pliers_frames_.get())));
     }
     if (hit(water_remover_tool)) {
@@ -884,6 +919,8 @@ void TeethScreen<P>::releaseTool() {
         audio().stopEffect(shower_effect_id);
         shower_state = 2;
         sendToolHome(shower_tool, {280.f, -50.f});
+        // Held on into another task (a second finger changed it): it leaves the shelf to that task's tool.
+        if (task_number != 3) shower_tool->setScale(0.f);
         unschedule(&TeethScreen::water_anim_start);
         shower_particles->setPosition(kParked);
         tool_probe->setPosition(kParked);
@@ -943,6 +980,7 @@ void TeethScreen<P>::releaseTool() {
         if constexpr (P::kWaterReleaseStopsAll) audio().stopAllEffects();
         audio().stopEffect(water_remover_effect_id);
         water_remover_state = 2;
+        if (task_number != 8) water_remover_tool->setScale(0.f);
         unschedule(&TeethScreen::suck_water);
         tool_probe->setPosition(kParked);
     } else if (braces_state == 1) {

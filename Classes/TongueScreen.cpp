@@ -244,6 +244,20 @@ void TongueScreen::growTool(Sprite* tool) { tool->runAction(EaseInOut::create(Sc
 
 void TongueScreen::Next_Prev_Action(MenuItem* item) {
     if (menu_closed == 0) menu_selection();
+    // A tool that another finger holds is let go of with its flag, as its
+    // release would: its loop stops, the cavity remover shows on the shelf again
+    // with its head no longer spinning, the germs remover turns back.
+    if (cavity_tool_active == 1 || germs_tool_active == 1) AudioEngine::instance().stopAllEffects();
+    if (cavity_tool_active == 1) {
+        cavity_tool->setVisible(true);
+        cavity_tool_body->setVisible(false);
+        cavity_tool_head->setVisible(false);
+        cavity_tool_head->stopAllActions();
+    }
+    if (germs_tool_active == 1) {
+        germs_tool->setTexture("germs_remover_btn1.png");
+        germs_tool->setRotation(0.f);
+    }
     Reset_Flag();
     if (!item) return;
     const int tag = item->getTag();
@@ -326,11 +340,14 @@ void TongueScreen::menu_selection() {
 }
 
 void TongueScreen::level_action() {
+    // A tool another finger still holds goes with the screen, and so does its loop.
+    AudioEngine::instance().stopAllEffects();
     screen::playButtonSound();
     Director::instance().replaceScene(Level_Screen::scene());
 }
 
 void TongueScreen::home_action() {
+    AudioEngine::instance().stopAllEffects();
     screen::playButtonSound();
     Director::instance().replaceScene(HelloWorld::scene());
 }

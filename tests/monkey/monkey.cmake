@@ -13,3 +13,8 @@ endif()
 
 add_executable(dentist_monkey ${CMAKE_CURRENT_LIST_DIR}/monkey_main.cpp)
 target_link_libraries(dentist_monkey PRIVATE sprout_monkey)
+
+sprout_gtest(monkey_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/monkey_test.cpp
+  LIBS sprout_monkey
+  LABELS monkey)

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "AppDelegate.h"
+#include "Globals.h"
 #include "HostCallbacks.h"
 #include "ScreenState.h"
 #include "audio/audio_engine.h"
@@ -185,6 +186,9 @@ Result run(const Options& options) {
     });
 
     {
+        // A fresh process: the flags that outlive screens start as at load.
+        music = 1;
+        ScalePixels = 100.0f;
         HeadlessRuntime::Options ro;
         ro.seed = options.seed;
         ro.memorySettings = !options.fileSettings;
@@ -258,6 +262,7 @@ Result run(const Options& options) {
             }
         }
         checker.addFigures(figures);
+        result.endState = runningScreenState();
 
         // The engine goes (scenes, then the application object) while the runtime lives.
         Director::instance().reset();

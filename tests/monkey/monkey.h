@@ -80,6 +80,7 @@ struct Result {
     std::string failure;      // what broke
     std::string state;        // the running screen's state at that moment
     std::string recent;       // the last steps before it
+    std::string endState;     // the running screen's state when the run ended
     Figures figures;
     // How to play exactly the same again: "--seed S --steps N".
     std::string replay() const;

@@ -63,6 +63,18 @@ std::string pictureOf(const Node* n) {
     return sprite && sprite->getTexture() ? sprite->getTexture()->name() : "no picture";
 }
 
+bool parkedFar(const Node* n) {
+    const Vec2 p = n->getPosition();
+    return std::fabs(p.x) >= 1200.f || std::fabs(p.y) >= 1200.f;
+}
+
+// Drawn somewhere in the window.
+bool inSight(const Node* n) {
+    if (!n->isVisible()) return false;
+    const Rect box = n->boundingBox();
+    return !box.isEmpty() && box.intersects(Rect(0.f, 0.f, 1024.f, 768.f));
+}
+
 bool finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
 std::string nameOf(const Node* n) {
@@ -119,10 +131,25 @@ std::string checkTeeth(const S* v) {
                      {"black_dent_tool", v->black_dent_tool, 5},   {"black_dot_tool", v->black_dot_tool, 6},
                      {"red_dot_tool", v->red_dot_tool, 7},         {"water_remover_tool", v->water_remover_tool, 8},
                      {"braces_upper_tool", v->braces_upper_tool, 9}, {"braces_lower_tool", v->braces_lower_tool, 9}};
-        for (const auto& t : tools)
+        for (const auto& t : tools) {
             if (t.task != task && (t.tool->getScaleX() != 0.f || t.tool->getScaleY() != 0.f))
                 return format("at rest in teeth task %d, %s (task %d) has scale (%g, %g)", task, t.name, t.task,
                               t.tool->getScaleX(), t.tool->getScaleY());
+            if (t.tool->getRotation() != 0.f)
+                return format("at rest in teeth task %d, %s is turned by %g", task, t.name, t.tool->getRotation());
+        }
+        // With the tooth panel closed, the shelf shows the task's tools and the
+        // pictures of tools in hand are out of sight.
+        const bool panelClosed = parkedFar(v->panel_background_menu) && !v->isScheduled(&S::wait) &&
+                                 !v->isScheduled(&S::close_wait);
+        if (panelClosed && !v->teeth_done) {
+            for (const auto& t : tools)
+                if (t.task == task && !t.tool->isVisible())
+                    return format("at rest in teeth task %d its %s is invisible", task, t.name);
+            if (inSight(v->brush_in_hand)) return format("at rest in teeth task %d the brush in hand is in sight", task);
+            if (inSight(v->black_dent_tool_anim))
+                return format("at rest in teeth task %d the pliers in hand are in sight", task);
+        }
     }
     // The frame and tick callbacks of the tools live only while their tool is held.
     const struct {
@@ -179,10 +206,20 @@ std::string checkTongue(const tongue::TongueScreen* t) {
             const Sprite* tool;
             int task;
         } tools[] = {{"cavity_tool", t->cavity_tool, 1}, {"germs_tool", t->germs_tool, 2}, {"freshner_tool", t->freshner_tool, 3}};
-        for (const auto& tool : tools)
+        for (const auto& tool : tools) {
             if (tool.task != task && (tool.tool->getScaleX() != 0.f || tool.tool->getScaleY() != 0.f))
                 return format("at rest in tongue task %d, %s (task %d) has scale (%g, %g)", task, tool.name, tool.task,
                               tool.tool->getScaleX(), tool.tool->getScaleY());
+            if (tool.task == task && !tool.tool->isVisible())
+                return format("at rest in tongue task %d its %s is invisible", task, tool.name);
+            if (tool.tool->getRotation() != 0.f)
+                return format("at rest in tongue task %d, %s is turned by %g", task, tool.name, tool.tool->getRotation());
+        }
+        if (t->cavity_tool_body->isVisible() || t->cavity_tool_head->isVisible())
+            return format("at rest in tongue task %d the cavity remover in hand shows", task);
+        if (t->cavity_tool_head->numberOfRunningActions() > 0)
+            return format("at rest in tongue task %d the cavity remover's head still spins (%d actions)", task,
+                          t->cavity_tool_head->numberOfRunningActions());
     }
     for (const Sprite* c : t->cavities)
         if (std::string e = stepOf("a tongue cavity", c, 15); !e.empty()) return e;

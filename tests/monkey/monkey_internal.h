@@ -101,6 +101,7 @@ private:
     // Centres of what is shown on the running screen (its buttons, tools, teeth...).
     std::vector<Vec2> interestingPoints() const;
     Vec2 anywhere();
+    double secondHand() const;
 
     Rng& rng_;
     const Options& options_;

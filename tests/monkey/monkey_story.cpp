@@ -90,6 +90,10 @@ void Planner::entered(const Layer*) {
     rewarded_ = false;
 }
 
+// How often the other hand presses a button while a tool is held: part of the
+// chaos, so the way forward alone never does it.
+double Planner::secondHand() const { return 0.2 * (1.0 - options_.story); }
+
 Vec2 Planner::anywhere() { return Vec2(rng_.range(1.f, 1023.f), rng_.range(1.f, 767.f)); }
 
 // ---------------------------------------------------------------- the way forward
@@ -179,7 +183,7 @@ Gesture Planner::storyTeeth(Screen* v) {
 
     // Now and then the other hand presses a button while a tool is held.
     auto otherHand = [&]() {
-        if (!rng_.chance(0.06)) return;
+        if (!rng_.chance(secondHand())) return;
         MenuItemSprite* items[] = {v->next_button, v->prev_button, v->level_button};
         b.finger = 1;
         b.tap(worldPoint(items[rng_.below(3)])).hold(rng_.between(1, 10));
@@ -313,7 +317,7 @@ Gesture Planner::storyTongue() {
         ++visited;
         const Vec2 f = clampToWindow(layerPoint(s) - offset);
         b.slide(at, f, 5);
-        if (rng_.chance(0.06)) {
+        if (rng_.chance(secondHand())) {
             // The other hand presses a button while the tool is held.
             MenuItemSprite* items[] = {t->next_button, t->prev_button, t->level_button};
             b.finger = 1;
