@@ -5,6 +5,9 @@
 
 class Tongue_view : public tongue::TongueScreen {
 public:
+    // A new scene holding one new screen (none if its creation fails).
     static sprout::Scene* scene();
+    // One new screen, handed to the release pool; null if its creation fails.
+    static Tongue_view* create();
     Tongue_view();
 };
