@@ -135,7 +135,7 @@ const std::string& pictureDir() {
     return dir->path();
 }
 
-TeethFixtureBase::TeethFixtureBase() {
+TeethFixtureBase::TeethFixtureBase(sprout::HeadlessRuntime::Options options) : rt(std::move(options)) {
     oldSearch_ = sprout::FileUtils::instance().searchPaths();
     sprout::FileUtils::instance().setSearchPaths({pictureDir()});
     sprout::AudioEngine::selectBackend("none");

@@ -10,6 +10,7 @@
 #include <memory>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "Dent_View.h"
 #include "Dent_View_Boy.h"
@@ -115,7 +116,8 @@ public:
 // A headless engine with test pictures, silent audio and one teeth screen.
 class TeethFixtureBase : public ::testing::Test {
 public:
-    TeethFixtureBase();
+    // A 1024 x 768 surface with the game's design resolution unless told otherwise.
+    explicit TeethFixtureBase(sprout::HeadlessRuntime::Options options = {});
     ~TeethFixtureBase() override;
 
     void step(int frames = 1) { rt.step(frames); }
@@ -149,6 +151,8 @@ template <class Case>
 class TeethTest : public TeethFixtureBase {
 public:
     using Screen = typename Case::Screen;
+
+    explicit TeethTest(sprout::HeadlessRuntime::Options options = {}) : TeethFixtureBase(std::move(options)) {}
 
     // Opens a fresh screen with the random source seeded, and runs it.
     Screen* open(std::uint32_t seed = 1) {
