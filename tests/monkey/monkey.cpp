@@ -152,6 +152,7 @@ private:
             d.stepFrame(HeadlessRuntime::kFrame);
             const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
             figures_.maxFrameMs = std::max(figures_.maxFrameMs, ms);
+            if (ms > 1000.0 / 60.0) ++figures_.slowFrames;
             ++figures_.frames;
             std::string failure = checker_.afterFrame(fingersDown());
             if (failure.empty() && options_.extraCheck) failure = options_.extraCheck();
@@ -275,10 +276,10 @@ Result run(const Options& options) {
     return result;
 }
 
-std::string report(const Result& r) {
+std::string report(const Result& r, const std::string& title) {
     const Figures& f = r.figures;
     std::ostringstream out;
-    out << "seed " << r.seed << ": " << f.steps << " steps, " << f.frames << " frames, " << f.sceneChanges
+    out << (title.empty() ? "seed " + std::to_string(r.seed) : title) << ": " << f.steps << " steps, " << f.frames << " frames, " << f.sceneChanges
         << " scene changes, " << f.storyGestures << " story and " << f.chaosGestures << " chaos gestures\n";
     out << "  screens entered:";
     for (const auto& kv : f.visits) out << " " << kv.first << " " << kv.second;
@@ -287,9 +288,15 @@ std::string report(const Result& r) {
     char buf[200];
     std::snprintf(buf, sizeof buf,
                   "  peak live nodes %ld, peak timers %zu, peak actions %zu, peak voices %d, slowest frame %.3f ms, "
-                  "wall %.1f s\n",
-                  f.peakLiveNodes, f.peakTimers, f.peakActions, f.peakVoices, f.maxFrameMs, f.wallSeconds);
+                  "%ld frames over 16.7 ms, wall %.1f s\n",
+                  f.peakLiveNodes, f.peakTimers, f.peakActions, f.peakVoices, f.maxFrameMs, f.slowFrames,
+                  f.wallSeconds);
     out << buf;
+    if (!f.effects.empty()) {
+        out << "  effects played:";
+        for (const auto& kv : f.effects) out << " \"" << kv.first << "\" " << kv.second << ";";
+        out << "\n";
+    }
     if (r.ok) {
         out << "  all checks held\n";
     } else {

@@ -67,6 +67,8 @@ struct Figures {
     int peakVoices = 0;
     int peakFingers = 0;
     double maxFrameMs = 0.0;  // the slowest frame's engine time, wall clock
+    long slowFrames = 0;      // frames over 1/60 s (first uses of a picture or a sound among them)
+    std::map<std::string, long> effects;  // sound effect file -> times played
     double wallSeconds = 0.0;
     long backKeys = 0, backgrounds = 0, hostCallbacks = 0, messages = 0;
     long storyGestures = 0, chaosGestures = 0;
@@ -90,7 +92,7 @@ struct Result {
 // leaves a clean engine behind.
 Result run(const Options& options);
 
-// Figures as lines of text; `finish` adds the verdict.
-std::string report(const Result& result);
+// Figures as lines of text with the verdict, under `title` ("seed N" when empty).
+std::string report(const Result& result, const std::string& title = "");
 
 }  // namespace monkey

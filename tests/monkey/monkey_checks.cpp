@@ -259,17 +259,17 @@ Checker::Checker(const Options& options) : options_(options) { trace::addSink(th
 Checker::~Checker() { trace::removeSink(this); }
 
 void Checker::record(std::string_view kind, std::string_view name, std::string_view detail) {
-    if (kind != "audio" || name != "playEffect" || detail.find("\"loop\":true") == std::string_view::npos) return;
-    const std::size_t at = detail.find("\"id\":");
-    const std::size_t file = detail.find("\"file\":\"");
-    if (at == std::string_view::npos) return;
-    Loop loop{static_cast<unsigned>(std::strtoul(std::string(detail.substr(at + 5, 12)).c_str(), nullptr, 10)),
-              screenSerial_, {}, currentClass_};
-    if (file != std::string_view::npos) {
-        const std::size_t end = detail.find('"', file + 8);
-        loop.file = std::string(detail.substr(file + 8, end - file - 8));
+    if (kind != "audio" || name != "playEffect") return;
+    std::string file;
+    if (const std::size_t f = detail.find("\"file\":\""); f != std::string_view::npos) {
+        const std::size_t end = detail.find('"', f + 8);
+        file = std::string(detail.substr(f + 8, end - f - 8));
     }
-    loops_.push_back(std::move(loop));
+    ++effects_[file];
+    const std::size_t at = detail.find("\"id\":");
+    if (detail.find("\"loop\":true") == std::string_view::npos || at == std::string_view::npos) return;
+    loops_.push_back(Loop{static_cast<unsigned>(std::strtoul(std::string(detail.substr(at + 5, 12)).c_str(), nullptr, 10)),
+                          screenSerial_, std::move(file), currentClass_});
 }
 
 // A looping sound that a screen started ends with that screen: once another
@@ -431,6 +431,8 @@ void Checker::addFigures(Figures& f) const {
     f.peakTimers = peakTimers_;
     f.peakActions = peakActions_;
     f.peakVoices = peakVoices_;
+    f.effects.clear();
+    for (const auto& kv : effects_) f.effects[kv.first] = kv.second;
 }
 
 }  // namespace monkey

@@ -100,6 +100,8 @@ int main(int argc, char** argv) {
         total.peakVoices = std::max(total.peakVoices, f.peakVoices);
         total.peakFingers = std::max(total.peakFingers, f.peakFingers);
         total.maxFrameMs = std::max(total.maxFrameMs, f.maxFrameMs);
+        total.slowFrames += f.slowFrames;
+        for (const auto& kv : f.effects) total.effects[kv.first] += kv.second;
         total.wallSeconds += f.wallSeconds;
         total.backKeys += f.backKeys;
         total.backgrounds += f.backgrounds;
@@ -115,8 +117,7 @@ int main(int argc, char** argv) {
     if (seeds.size() > 1) {
         monkey::Result summary;
         summary.figures = total;
-        std::printf("all %zu seeds:\n", seeds.size());
-        std::fputs(monkey::report(summary).c_str(), stdout);
+        std::fputs(monkey::report(summary, "all " + std::to_string(seeds.size()) + " seeds").c_str(), stdout);
     }
     return 0;
 }
