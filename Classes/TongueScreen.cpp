@@ -245,9 +245,13 @@ void TongueScreen::growTool(Sprite* tool) { tool->runAction(EaseInOut::create(Sc
 void TongueScreen::Next_Prev_Action(MenuItem* item) {
     if (menu_closed == 0) menu_selection();
     // A tool that another finger holds is let go of with its flag, as its
-    // release would: its loop stops, the cavity remover shows on the shelf again
-    // with its head no longer spinning, the germs remover turns back.
-    if (cavity_tool_active == 1 || germs_tool_active == 1) AudioEngine::instance().stopAllEffects();
+    // release would: its loop stops, the task title slides out, the cavity
+    // remover shows on the shelf again with its head no longer spinning, the
+    // germs remover turns back.
+    if (cavity_tool_active == 1 || germs_tool_active == 1) {
+        AudioEngine::instance().stopAllEffects();
+        hideHint();
+    }
     if (cavity_tool_active == 1) {
         cavity_tool->setVisible(true);
         cavity_tool_body->setVisible(false);

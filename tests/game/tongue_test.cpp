@@ -259,6 +259,84 @@ TEST_P(TongueTest, NavigatingWithASecondFingerLetsGoOfTheHeldTool) {
     EXPECT_EQ(t->cavities[0]->getOpacity(), 255);
 }
 
+// A tool held by one finger while another presses a button is let go of as
+// its release would let go of it: no loop plays on, the tool in hand is put
+// away and the task title slides out again.
+TEST_P(TongueTest, ASecondFingerOnAButtonLetsGoOfTheHeldToolAsItsReleaseWould) {
+    enum Button { Next, Prev, Level };
+    struct Case {
+        const char* name;
+        int task;
+        Button button;
+    };
+    const Case cases[] = {{"cavity remover, next", 1, Next},
+                          {"germs remover, previous", 2, Prev},
+                          {"germs remover, next", 2, Next},
+                          {"cavity remover, level", 1, Level},
+                          {"germs remover, level", 2, Level}};
+    AudioEngine& audio = AudioEngine::instance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Director::instance().replaceScene(GetParam().scene());
+        rt.step(2);
+        t = screenOf<TongueScreen>();
+        ASSERT_NE(t, nullptr);
+        toTask(c.task);
+        const bool cavity = c.task == 1;
+
+        down(kShelf);
+        const Vec2 finger = cavity ? underCavity(0) : underStain(t->blue_stain);
+        move(finger, 3);
+        const unsigned loop = cavity ? t->cavity_effect_id : t->germs_effect_id;
+        ASSERT_TRUE(audio.isEffectPlaying(loop));
+        rt.advance(0.5);
+        ASSERT_EQ(t->hint_sprite->getPosition(), Vec2(139, 317));
+
+        const MenuItem* button = c.button == Next ? t->next_button : c.button == Prev ? t->prev_button : t->level_button;
+        rt.touchDown(placeOf(button), 1);
+        rt.step();
+        rt.touchUp(placeOf(button), 1);
+        rt.step();
+        EXPECT_FALSE(audio.isEffectPlaying(loop));
+        EXPECT_FALSE(audio.isEffectPaused(loop));
+        if (c.button == Level) {
+            rt.step();
+            EXPECT_EQ(runningClass(), "Level_Screen");
+            rt.touchCancel(finger);
+            rt.step();
+            continue;
+        }
+        EXPECT_EQ(t->cavity_tool_active + t->germs_tool_active, 0);
+        // The title of the new task slides out and stops pulsing.
+        rt.advance(0.5);
+        EXPECT_EQ(t->hint_sprite->getPosition(), Vec2(-200, 317));
+        EXPECT_EQ(t->hint_sprite->numberOfRunningActions(), 0);
+        // The tool in hand is put away.
+        EXPECT_FALSE(t->cavity_tool_body->isVisible());
+        EXPECT_FALSE(t->cavity_tool_head->isVisible());
+        EXPECT_EQ(t->cavity_tool_head->numberOfRunningActions(), 0);
+        EXPECT_EQ(t->germs_tool->getRotation(), 0.f);
+        EXPECT_EQ(pictureOf(t->germs_tool), "germs_remover_btn1.png");
+        // The first finger drags nothing from now on, and its release changes nothing.
+        const std::uint8_t opacity = cavity ? t->cavities[0]->getOpacity() : t->blue_stain->getOpacity();
+        move(finger, 2);
+        EXPECT_EQ(cavity ? t->cavities[0]->getOpacity() : t->blue_stain->getOpacity(), opacity);
+        EXPECT_EQ(audio.activeVoices(), 0);
+        up(finger);
+        rt.advance(1.0);
+        // Back in the first task the cavity remover rests on the shelf, shown.
+        if (t->task_number == 2) {
+            press(t->prev_button);
+            rt.advance(1.0);
+        }
+        if (t->task_number == 1) {
+            EXPECT_TRUE(t->cavity_tool->isVisible());
+            EXPECT_EQ(t->cavity_tool->getPosition(), kShelf);
+            EXPECT_FLOAT_EQ(t->cavity_tool->getScaleX(), 1.f);
+        }
+    }
+}
+
 TEST_P(TongueTest, NavigatingWhileAToolSlidesBackSnapsEveryToolToTheShelf) {
     down(kShelf);
     move(Vec2(800, 500));
