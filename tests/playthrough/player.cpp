@@ -28,9 +28,9 @@ namespace playthrough {
 namespace {
 
 constexpr const char* kStageNames[kStages] = {
-    "splash",    "home",     "patients", "teeth", "drill",           "brush",  "rinse",
-    "germs",     "pliers",   "black-dots", "red-dots", "suction",    "braces", "tongue",
-    "tongue-cavities", "stains", "freshener", "reward", "home-again",
+    "splash", "home",     "patients",   "teeth",    "drill",   "brush",  "rinse",
+    "germs",  "pliers",   "black-dots", "red-dots", "suction", "braces", "tongue",
+    "tongue-cavities",    "stains",     "freshener", "reward", "home-again",
 };
 
 constexpr int kFps = 60;
@@ -235,8 +235,8 @@ struct Player::Impl {
             }
             if (v->blue_germ_tooth + v->green_germ_tooth + v->purple_germ_tooth == 0) p.move(finger);
             p.shot("germs");
-            // The plops go half a second after the last kill.
             release(finger);
+            // The plops go half a second after the last kill.
             p.wait(kFps / 2);
             p.stage(Stage::Germs, observer);
         }
@@ -438,8 +438,8 @@ void Player::playAgain(Options options, const Observer& observer) {
     if (impl.fromHomeToPatients()) impl.treatment();
 }
 
-const std::vector<std::string>& Player::script() const {
-    const_cast<Player*>(this)->flushWait();
+const std::vector<std::string>& Player::script() {
+    flushWait();
     return script_;
 }
 

@@ -97,13 +97,13 @@ public:
 
     // What the player did, as lines of the scripted runner: a `state` after
     // every stage, and a `shot` ("NN-patient-name.png") of each task at work.
-    const std::vector<std::string>& script() const;
+    const std::vector<std::string>& script();
 
     // Why the play stopped early ("" when it reached the end).
     const std::string& stoppedBecause() const { return stopped_; }
 
-    // Input, one frame each, written to the script as it goes. Points are
-    // rounded to whole design points so a replay of the text is exact.
+    // Input, one frame per touch, written to the script as it goes. Points
+    // are rounded to whole design points so a replay of the text is exact.
     void down(Vec2 p);
     void move(Vec2 p);
     void up(Vec2 p);
@@ -114,10 +114,10 @@ public:
     // Where a node's anchor point sits in the window (menu items inside menus).
     static Vec2 placeOf(const sprout::Node* node);
 
-    // Teeth and tongue play, one patient class each (player.cpp).
+private:
+    // The play of each screen (player.cpp).
     struct Impl;
 
-private:
     void stage(Stage s, const Observer& observer);
     void shot(const char* name);
     void stop(const std::string& why);
@@ -136,7 +136,6 @@ private:
     int shots_ = 0;
     std::size_t stageStart_ = 0;
     std::string stopped_;
-    friend struct Impl;
 };
 
 }  // namespace playthrough

@@ -5,7 +5,7 @@
 # by the game binary.
 add_library(playthrough_player STATIC ${CMAKE_CURRENT_LIST_DIR}/player.cpp ${CMAKE_CURRENT_LIST_DIR}/scripts.cpp)
 target_include_directories(playthrough_player PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(playthrough_player PUBLIC dentist_game sprout_platform)
+target_link_libraries(playthrough_player PUBLIC dentist_game)
 if(TARGET assets)
   add_dependencies(playthrough_player assets)
 endif()
