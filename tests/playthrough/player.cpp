@@ -115,8 +115,13 @@ struct Player::Impl {
 
         p.tap(placeOf(runningScreen<SplashActivity>()->play_button));
         if (!expect("HelloWorld")) return false;
-        // The home screen asks for the more-games button after 2 s.
+        // The home screen asks for the more-games button after 2 s; its sound
+        // toggle has swung in by then.
         p.waitSeconds(2.1);
+        if (p.options_.soundOff) {
+            p.tap(placeOf(runningScreen<HelloWorld>()->sound_button));
+            p.waitSeconds(0.6);
+        }
         p.shot("home");
         p.stage(Stage::Home, observer);
         return fromHomeToPatients();

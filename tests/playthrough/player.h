@@ -38,6 +38,7 @@ enum class Patient { Girl, Boy };
 enum class Stage {
     Splash,          // the first screen
     Home,            // play tapped; the home screen has asked for the more-games button
+                     // (and its sound toggle was pressed when the play is without sound)
     Patients,        // patient selection, the characters in place
     Teeth,           // the patient tapped, the fade over: the teeth screen as made
     Drill,           // task 1: every cavity burst
@@ -67,6 +68,8 @@ struct Options {
     std::uint32_t seed = 1;
     // The first replacement tooth chosen in the panel (later ones follow on).
     int firstThumbnail = 0;
+    // Switches the sound off with the home screen's toggle before playing on.
+    bool soundOff = false;
 };
 
 class Player {

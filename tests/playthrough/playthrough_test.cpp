@@ -21,6 +21,7 @@
 #include "Dent_View.h"
 #include "Dent_View_Boy.h"
 #include "FinishedScreen.h"
+#include "Globals.h"
 #include "ScreenState.h"
 #include "TongueScreen.h"
 #include "audio/audio_engine.h"
@@ -149,7 +150,10 @@ protected:
     PlaythroughTest() {
         sprout::AudioEngine::selectBackend("none");
         rt.addTeardown([] { sprout::AudioEngine::instance().end(); });
+        music = 1;
     }
+    // The sound flag outlives the screens (and so the test): every test starts with sound on.
+    ~PlaythroughTest() override { music = 1; }
 
     void SetUp() override {
         // The play needs the game's own pictures: their sizes are the hit boxes.
@@ -216,7 +220,7 @@ protected:
     }
 
     template <class Expect>
-    void playAndCheck(std::uint32_t seed);
+    void playAndCheck(std::uint32_t seed, bool soundOff);
 
     sprout::LogCapture logs;  // the game's log lines reach the trace, not the test's output
     sprout::HeadlessRuntime rt;
@@ -231,17 +235,37 @@ struct TeethMade {
 };
 
 template <class Expect>
-void PlaythroughTest::playAndCheck(std::uint32_t seed) {
+void PlaythroughTest::playAndCheck(std::uint32_t seed, bool soundOff) {
     using Screen = typename Expect::Screen;
-    SCOPED_TRACE(std::string(Expect::kTeeth) + ", seed " + std::to_string(seed));
+    SCOPED_TRACE(std::string(Expect::kTeeth) + ", seed " + std::to_string(seed) + (soundOff ? ", sound off" : ""));
     const int firstThumbnail = static_cast<int>(seed % 6);
-    Player player(rt, Options{Expect::kPatient, seed, firstThumbnail});
+    Player player(rt, Options{Expect::kPatient, seed, firstThumbnail, soundOff});
     TeethMade made;
     const auto started = std::chrono::steady_clock::now();
 
     player.play([&](Stage stage, std::size_t first) {
         SCOPED_TRACE(std::string("after the stage ") + stageName(stage));
         EXPECT_EQ(hostCallsSince(first), hostCallsOf(stage));
+        // No tool's loop sounds on once the tool is put down (the clap is the
+        // reward's, until the home picture); the music plays from the home screen on.
+        sprout::AudioEngine& audio = sprout::AudioEngine::instance();
+        for (const Sound& s : soundsSince(0)) {
+            if (s.call != "playEffect" || !s.loop) continue;
+            const bool sounding = audio.isEffectPlaying(static_cast<unsigned>(s.id)) ||
+                                  audio.isEffectPaused(static_cast<unsigned>(s.id));
+            EXPECT_EQ(sounding, stage == Stage::Reward && s.file == "clap123.m4a") << s.file;
+        }
+        if (stage != Stage::Splash) {
+            EXPECT_EQ(audio.isBackgroundMusicPlaying(), !soundOff);
+        }
+        // Without sound every screen opens with the effects silenced.
+        if (soundOff && stage != Stage::Splash && stage != Stage::Home) {
+            for (std::size_t i = first; i < events().size(); ++i) {
+                if (events()[i].kind == "audio" && events()[i].name == "setEffectsVolume") {
+                    EXPECT_EQ(Detail(events()[i].detail).number("volume"), 0.0);
+                }
+            }
+        }
         Screen* v = running<Screen>();
         auto* t = running<tongue::TongueScreen>();
         auto* f = running<finished::FinishedScreen>();
@@ -284,11 +308,13 @@ void PlaythroughTest::playAndCheck(std::uint32_t seed) {
             case Stage::Home:
                 EXPECT_EQ(runningClass(), "HelloWorld");
                 {
-                    int music = 0;
+                    int started = 0;
                     for (const Sound& s : soundsSince(first))
-                        music += s.call == "playBackgroundMusic" && s.file == "main and bg.mp3" && s.loop;
-                    EXPECT_EQ(music, 1);
+                        started += s.call == "playBackgroundMusic" && s.file == "main and bg.mp3" && s.loop;
+                    EXPECT_EQ(started, 1);
                 }
+                EXPECT_EQ(music, soundOff ? 0 : 1);
+                EXPECT_EQ(calls(first, "pauseBackgroundMusic"), soundOff ? 1 : 0);
                 break;
             case Stage::Patients: EXPECT_EQ(runningClass(), "Level_Screen"); break;
 
@@ -485,29 +511,34 @@ void PlaythroughTest::playAndCheck(std::uint32_t seed) {
 struct Play {
     Patient patient;
     std::uint32_t seed;
+    bool soundOff;
 };
 void PrintTo(const Play& play, std::ostream* os) {
-    *os << (play.patient == Patient::Boy ? "boy" : "girl") << ", seed " << play.seed;
+    *os << (play.patient == Patient::Boy ? "boy" : "girl") << ", seed " << play.seed
+        << (play.soundOff ? ", sound off" : "");
 }
 
 class WholeTreatment : public PlaythroughTest, public ::testing::WithParamInterface<Play> {};
 
 TEST_P(WholeTreatment, FromSplashToRewardAndHome) {
-    if (GetParam().patient == Patient::Boy) playAndCheck<BoyExpect>(GetParam().seed);
-    else playAndCheck<GirlExpect>(GetParam().seed);
+    if (GetParam().patient == Patient::Boy) playAndCheck<BoyExpect>(GetParam().seed, GetParam().soundOff);
+    else playAndCheck<GirlExpect>(GetParam().seed, GetParam().soundOff);
 }
 
 std::vector<Play> plays() {
     std::vector<Play> out;
-    for (std::uint32_t seed : kGirlSeeds) out.push_back({Patient::Girl, seed});
-    for (std::uint32_t seed : kBoySeeds) out.push_back({Patient::Boy, seed});
+    for (std::uint32_t seed : kGirlSeeds) out.push_back({Patient::Girl, seed, false});
+    for (std::uint32_t seed : kBoySeeds) out.push_back({Patient::Boy, seed, false});
+    // A child who switches the sound off at home plays the same treatment in silence.
+    out.push_back({Patient::Girl, kGirlSeeds[0], true});
+    out.push_back({Patient::Boy, kBoySeeds[0], true});
     return out;
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPatients, WholeTreatment, ::testing::ValuesIn(plays()),
                          [](const ::testing::TestParamInfo<Play>& info) {
                              return std::string(info.param.patient == Patient::Boy ? "Boy" : "Girl") + "Seed" +
-                                    std::to_string(info.param.seed);
+                                    std::to_string(info.param.seed) + (info.param.soundOff ? "SoundOff" : "");
                          });
 
 // The seeds above are only worth having if their layouts differ: the screens
