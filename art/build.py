@@ -82,9 +82,9 @@ class Particle:
 
 
 def load_module(path: Path):
-    spec = importlib.util.spec_from_file_location(f"art_{path.parent.name}_{path.stem}", path)
-    mod = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(mod)
+    module_spec = importlib.util.spec_from_file_location(f"art_{path.parent.name}_{path.stem}", path)
+    mod = importlib.util.module_from_spec(module_spec)
+    module_spec.loader.exec_module(mod)
     return mod
 
 
