@@ -288,6 +288,12 @@ DecodedSound decodeWith(const std::uint8_t* data, std::size_t size, const AVInpu
         out.pcm.resize(static_cast<std::size_t>(stated) * kChannels);
     }
     if (out.pcm.empty()) return fail("no audio decoded");
+    // Encoder delay and padding move the end by a few thousand frames at most.
+    if (stated > 0 && !out.truncated) {
+        out.statedFrames = static_cast<std::size_t>(stated);
+        const std::size_t slack = std::max<std::size_t>(4096, out.statedFrames / 20);
+        out.cutShort = out.frames() + slack < out.statedFrames;
+    }
     out.pcm.shrink_to_fit();
     out.ok = true;
     return out;

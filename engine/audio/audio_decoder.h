@@ -19,6 +19,10 @@ struct DecodedSound {
     std::string error;             // why decoding failed, when !ok
     std::vector<std::int16_t> pcm;  // interleaved L R L R ...
     bool truncated = false;        // longer than kMaxSeconds
+    // The container states a length that the stream falls well short of: the
+    // file is cut or damaged, and pcm holds only what could be decoded.
+    bool cutShort = false;
+    std::size_t statedFrames = 0;  // the length the container states (0: none)
     std::size_t frames() const { return pcm.size() / kChannels; }
 };
 

@@ -126,6 +126,10 @@ const AudioEngine::Sound& AudioEngine::sound(std::string_view file) {
                 logEngine("audio: \"%s\" is longer than %d minutes; the rest is dropped", name.c_str(),
                           audio::kMaxSeconds / 60);
             }
+            if (d.cutShort) {
+                logEngine("audio: \"%s\" ends early (%zu of the %zu frames it states decode); it plays what there is",
+                          name.c_str(), d.frames(), d.statedFrames);
+            }
             snd.buffer = backend()->createBuffer(d.pcm.data(), d.frames());
             snd.frames = d.frames();
             snd.ok = snd.buffer != 0;

@@ -18,6 +18,7 @@
 #include "audio/audio_engine.h"
 #include "base/file_utils.h"
 #include "base/log.h"
+#include "base/random.h"
 #include "director/director.h"
 #include "monkey_internal.h"
 #include "platform/headless_runtime.h"
@@ -39,6 +40,7 @@ std::string describe(const Op& op) {
         case Op::Background: std::snprintf(buf, sizeof buf, "background"); break;
         case Op::Foreground: std::snprintf(buf, sizeof buf, "foreground"); break;
         case Op::DropFingers: std::snprintf(buf, sizeof buf, "lift every finger"); break;
+        case Op::Seed: std::snprintf(buf, sizeof buf, "seed the game's random source with %s", op.text.c_str()); break;
         case Op::Host: {
             std::string arg = op.text.substr(0, 40);
             for (char& c : arg)
@@ -135,6 +137,9 @@ public:
                 ++figures_.messages;
                 host_callbacks::message(op.text);
                 return frames(1);
+            case Op::Seed:
+                sprout::random().seed(static_cast<std::uint32_t>(std::stoul(op.text)));
+                return "";
         }
         return "";
     }
@@ -251,6 +256,7 @@ Result run(const Options& options) {
             figures.steps = step;
             failure = player.play(op);
             rt.recorder().clear();
+            if (failure.empty() && options.done && options.done()) break;
             if (!failure.empty()) {
                 result.ok = false;
                 result.step = step;

@@ -34,6 +34,17 @@ struct Options {
     bool backKey = true;
     bool lifecycle = true;
     bool hostCallbacks = true;
+    // A tour: the way forward does every optional thing once per visit (the
+    // sound toggled off and on, a share, each task's work once, long enough to
+    // finish a target), so a short run asks for every file the game uses.
+    bool tour = false;
+    // The tooth panel's choice (0..5; -1: at random).
+    int thumbnail = -1;
+    // When non-zero, the game's random source is seeded with it as a patient
+    // is chosen: the teeth screen draws its dirt from this seed.
+    std::uint32_t teethSeed = 0;
+    // Ends the run early, with success, once it returns true (checked after every step).
+    std::function<bool()> done;
     // Upper bounds the checks hold the engine to.
     long maxLiveNodes = 25000;
     std::size_t maxTimers = 64;

@@ -13,12 +13,7 @@
 #include "base/trace.h"
 #include "base/weak.h"
 #include "monkey.h"
-
-namespace sprout {
-class Layer;
-class Node;
-class Scene;
-}  // namespace sprout
+#include "scene/layer.h"
 
 namespace monkey {
 
@@ -46,13 +41,13 @@ private:
 
 // One step: an input for the next frame, or frames without input.
 struct Op {
-    enum Kind { Down, Move, Up, Cancel, Hold, Back, Background, Foreground, Host, Message, DropFingers };
+    enum Kind { Down, Move, Up, Cancel, Hold, Back, Background, Foreground, Host, Message, DropFingers, Seed };
     Kind kind = Hold;
     int finger = 0;
     Vec2 p;
     int frames = 1;       // frames to run after it (Hold: how long)
     std::string name;     // Host: the callback's name
-    std::string text;     // Host: its argument; Message: the JSON text
+    std::string text;     // Host: its argument; Message: the JSON text; Seed: the game's seed
 };
 using Gesture = std::vector<Op>;
 
@@ -110,6 +105,7 @@ private:
     std::unordered_map<int, int> done_;
     std::unordered_map<int, int> budget_;
     bool rewarded_ = false;
+    bool toured_ = false;  // the home screen's extras, once per run in a tour
 };
 
 // The checks made after every frame. It also listens to the trace, to know

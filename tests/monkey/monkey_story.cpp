@@ -123,6 +123,13 @@ Gesture Planner::storySplash() {
 Gesture Planner::storyHome() {
     auto* h = static_cast<HelloWorld*>(screenOf(Director::instance().getRunningScene()));
     GestureBuilder b;
+    if (options_.tour && !toured_) {
+        // Sound off and on, then a share, once, when the sound button has swung in.
+        if (h->sound_menu->numberOfRunningActions() > 0) return b.hold(20).g;
+        toured_ = true;
+        if (shown(h->sound_menu)) b.tap(worldPoint(h->sound_button)).hold(10).tap(worldPoint(h->sound_button)).hold(10);
+        return b.tap(touchableOf(h->share_button)).hold(40).tap(touchableOf(h->play_button)).hold(2).g;
+    }
     const double r = rng_.unit();
     if (r < 0.08) {
         b.tap(touchableOf(h->share_button)).hold(rng_.between(1, 40));
@@ -146,6 +153,7 @@ Gesture Planner::storyLevel() {
         Sprite* other = boy_ ? l->girl_character : l->boy_character;
         b.tap(touchableOf(other)).hold(rng_.between(1, 30));
     }
+    if (options_.teethSeed != 0) b.g.push_back(Op{Op::Seed, 0, {}, 0, {}, std::to_string(options_.teethSeed)});
     b.tap(p).hold(rng_.between(40, 140));
     if (options_.patients == Patients::Both) boy_ = !boy_;
     return b.g;
@@ -165,11 +173,12 @@ Gesture Planner::storyTeeth(Screen* v) {
                           v->side_view_item->getScaleX() > 0.f && v->panel_close_item->getScaleX() > 0.f;
         if (!open) return b.hold(20).g;
         if (rng_.chance(0.15)) return b.tap(worldPoint(v->panel_close_item)).hold(10).g;
-        return b.tap(worldPoint(v->thumbnail_items[rng_.below(6)])).hold(10).g;
+        const int choice = options_.thumbnail >= 0 ? options_.thumbnail % 6 : rng_.below(6);
+        return b.tap(worldPoint(v->thumbnail_items[choice])).hold(10).g;
     }
 
     const int task = v->task_number;
-    if (!budget_.count(task)) budget_[task] = rng_.between(1, 4);
+    if (!budget_.count(task)) budget_[task] = options_.tour ? (task == 5 ? 3 : 1) : rng_.between(1, 4);
     const bool moveOn = done_[task] >= budget_[task];
     auto next = [&]() -> Gesture {
         done_.erase(task);
@@ -248,17 +257,25 @@ Gesture Planner::storyTeeth(Screen* v) {
                 const Vec2 f = clampToWindow(layerPoint(t) - spout - grab);
                 b.slide(at, f, 6);
                 otherHand();
-                b.wiggle(rng_, f, 2.f, 8).hold(rng_.between(10, 40));
+                // A tour fills the mouth to the brim (and drains it again).
+                b.wiggle(rng_, f, 2.f, 8).hold(options_.tour ? 70 : rng_.between(10, 40));
                 at = f;
             }
             return b.up(at).hold(rng_.between(2, 30)).g;
         }
         case 4:
             return work(v->germs_tool, onto(few({v->blue_germ, v->green_germ, v->purple_germ}), Vec2(-10, 160), 2), 56, 0);
-        case 5:
-            return work(v->black_dent_tool,
-                        onto(few({v->black_tooth1_probe, v->black_tooth2_probe, v->black_tooth3_probe}), Vec2(10, 110), 1),
-                        3, 0);
+        case 5: {
+            // The hit areas are invisible: aim at those of the black teeth still shown.
+            const Sprite* areas[3] = {v->black_tooth1_probe, v->black_tooth2_probe, v->black_tooth3_probe};
+            const int replaced[3] = {v->black_tooth1_replaced, v->black_tooth2_replaced, v->black_tooth3_replaced};
+            std::vector<Vec2> fingers;
+            for (int i = 0; i < 3; ++i)
+                if (v->black_teeth[i]->isVisible() && !replaced[i])
+                    fingers.push_back(clampToWindow(layerPoint(areas[i]) - Vec2(10, 110)));
+            if (fingers.size() > 1) fingers = {fingers[static_cast<std::size_t>(rng_.below(static_cast<int>(fingers.size())))]};
+            return work(v->black_dent_tool, fingers, 3, 0);
+        }
         case 6:
             return work(v->black_dot_tool, onto(few({v->black_dot1, v->black_dot3, v->black_dot5}), Vec2(-10, 160), 2), 1,
                         60);
@@ -286,7 +303,7 @@ Gesture Planner::storyTongue() {
     auto* t = static_cast<tongue::TongueScreen*>(screenOf(Director::instance().getRunningScene()));
     GestureBuilder b;
     const int task = t->task_number;
-    if (!budget_.count(task)) budget_[task] = rng_.between(1, 4);
+    if (!budget_.count(task)) budget_[task] = options_.tour ? 1 : rng_.between(1, 4);
     if (task < 3 && done_[task] >= budget_[task]) {
         done_.erase(task);
         budget_.erase(task);
@@ -299,7 +316,7 @@ Gesture Planner::storyTongue() {
         // Release the spray: the finished screen follows.
         const Vec2 p = touchableOf(t->freshner_tool);
         b.down(p);
-        if (rng_.chance(0.5)) b.slide(p, Vec2(480, 300), 10).wiggle(rng_, Vec2(480, 300), 4.f, rng_.between(1, 30));
+        if (options_.tour || rng_.chance(0.5)) b.slide(p, Vec2(480, 300), 10).wiggle(rng_, Vec2(480, 300), 4.f, rng_.between(1, 30));
         return b.up(p).hold(70).g;
     }
     std::vector<Sprite*> targets;
