@@ -30,6 +30,17 @@ struct PlistFree {
 using PlistPtr = std::unique_ptr<void, PlistFree>;
 
 // Reads the keys of one particle dictionary, noting the ones that are absent.
+// A string node's text up to its first NUL. (The library's copying getter
+// aborts on a string with a NUL inside; a binary property list may hold one.)
+std::string stringOf(plist_t n) {
+    std::uint64_t len = 0;
+    const char* p = plist_get_string_ptr(n, &len);
+    if (!p) return {};
+    std::string s(p, static_cast<std::size_t>(len));
+    if (const std::size_t nul = s.find('\0'); nul != std::string::npos) s.resize(nul);
+    return s;
+}
+
 class Reader {
 public:
     explicit Reader(plist_t dict) : dict_(dict) {}
@@ -57,13 +68,11 @@ public:
                 break;
             }
             case PLIST_STRING: {
-                char* s = nullptr;
-                plist_get_string_val(n, &s);
+                const std::string s = stringOf(n);
                 char* end = nullptr;
-                const double parsed = s ? std::strtod(s, &end) : 0.0;
-                if (s && end != s) v = parsed;
+                const double parsed = std::strtod(s.c_str(), &end);
+                if (end != s.c_str()) v = parsed;
                 else noteBad(key);
-                std::free(s);
                 break;
             }
             default: noteBad(key); break;
@@ -78,11 +87,7 @@ public:
     std::string text(const char* key) {
         plist_t n = plist_dict_get_item(dict_, key);
         if (!n || plist_get_node_type(n) != PLIST_STRING) return {};
-        char* s = nullptr;
-        plist_get_string_val(n, &s);
-        std::string out = s ? s : "";
-        std::free(s);
-        return out;
+        return stringOf(n);
     }
 
     // A string (base64) or data value.
@@ -90,10 +95,8 @@ public:
         plist_t n = plist_dict_get_item(dict_, key);
         if (!n) return false;
         if (plist_get_node_type(n) == PLIST_STRING) {
-            char* s = nullptr;
-            plist_get_string_val(n, &s);
-            if (s) out.assign(s, s + std::strlen(s));
-            std::free(s);
+            const std::string s = stringOf(n);
+            out.assign(s.begin(), s.end());
             isBase64 = true;
             return true;
         }
