@@ -10,3 +10,8 @@ sprout_gtest(fault_assets_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/fault_assets_test.cpp
   LIBS sprout_fault_support sprout_platform
   LABELS fault)
+
+sprout_gtest(fault_settings_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/fault_settings_test.cpp
+  LIBS sprout_fault_support sprout_platform PkgConfig::JANSSON
+  LABELS fault)

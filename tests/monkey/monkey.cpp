@@ -303,6 +303,11 @@ std::string report(const Result& r, const std::string& title) {
         for (const auto& kv : f.effects) out << " \"" << kv.first << "\" " << kv.second << ";";
         out << "\n";
     }
+    if (!f.hostCalls.empty()) {
+        out << "  host calls:";
+        for (const auto& kv : f.hostCalls) out << " " << kv.first << " " << kv.second << ";";
+        out << "\n";
+    }
     if (r.ok) {
         out << "  all checks held\n";
     } else {

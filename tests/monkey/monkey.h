@@ -79,7 +79,8 @@ struct Figures {
     int peakFingers = 0;
     double maxFrameMs = 0.0;  // the slowest frame's engine time, wall clock
     long slowFrames = 0;      // frames over 1/60 s (first uses of a picture or a sound among them)
-    std::map<std::string, long> effects;  // sound effect file -> times played
+    std::map<std::string, long> effects;    // sound effect file -> times played
+    std::map<std::string, long> hostCalls;  // host method -> times called
     double wallSeconds = 0.0;
     long backKeys = 0, backgrounds = 0, hostCallbacks = 0, messages = 0;
     long storyGestures = 0, chaosGestures = 0;

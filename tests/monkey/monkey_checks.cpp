@@ -259,6 +259,7 @@ Checker::Checker(const Options& options) : options_(options) { trace::addSink(th
 Checker::~Checker() { trace::removeSink(this); }
 
 void Checker::record(std::string_view kind, std::string_view name, std::string_view detail) {
+    if (kind == "host") ++hostCalls_[std::string(name)];
     if (kind != "audio" || name != "playEffect") return;
     std::string file;
     if (const std::size_t f = detail.find("\"file\":\""); f != std::string_view::npos) {
@@ -433,6 +434,8 @@ void Checker::addFigures(Figures& f) const {
     f.peakVoices = peakVoices_;
     f.effects.clear();
     for (const auto& kv : effects_) f.effects[kv.first] = kv.second;
+    f.hostCalls.clear();
+    for (const auto& kv : hostCalls_) f.hostCalls[kv.first] = kv.second;
 }
 
 }  // namespace monkey

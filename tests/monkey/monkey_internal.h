@@ -155,7 +155,7 @@ private:
         std::string file, screenClass;
     };
     std::vector<Loop> loops_;
-    std::unordered_map<std::string, long> effects_;
+    std::unordered_map<std::string, long> effects_, hostCalls_;
     long peakLiveNodes_ = 0;
     std::size_t peakTimers_ = 0, peakActions_ = 0;
     int peakVoices_ = 0;

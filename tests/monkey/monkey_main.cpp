@@ -102,6 +102,7 @@ int main(int argc, char** argv) {
         total.maxFrameMs = std::max(total.maxFrameMs, f.maxFrameMs);
         total.slowFrames += f.slowFrames;
         for (const auto& kv : f.effects) total.effects[kv.first] += kv.second;
+        for (const auto& kv : f.hostCalls) total.hostCalls[kv.first] += kv.second;
         total.wallSeconds += f.wallSeconds;
         total.backKeys += f.backKeys;
         total.backgrounds += f.backgrounds;
