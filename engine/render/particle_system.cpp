@@ -190,8 +190,10 @@ bool inflateAll(const std::vector<std::uint8_t>& in, std::vector<std::uint8_t>& 
 }
 
 bool isBlendFactor(float v) {
+    // In range before the conversion: a negative or huge value does not convert.
+    if (!(v >= 0.f && v <= static_cast<float>(0x308))) return false;
     const auto f = static_cast<std::uint32_t>(v);
-    return v >= 0.f && static_cast<float>(f) == v && (f == gl::ZERO || f == gl::ONE || (f >= 0x300 && f <= 0x308));
+    return static_cast<float>(f) == v && (f == gl::ZERO || f == gl::ONE || (f >= 0x300 && f <= 0x308));
 }
 
 RefPtr<Texture2D> embeddedTexture(Reader& r, std::string_view file) {
