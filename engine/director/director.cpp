@@ -66,7 +66,11 @@ void Director::replaceScene(Scene* scene) {
     nextPending_ = true;
 }
 
-void Director::stopAnimation() { animating_ = false; }
+void Director::stopAnimation() {
+    animating_ = false;
+    // The platform may take the drawing context away while the loop stands.
+    if (renderer_) renderer_->keepTargets();
+}
 
 void Director::startAnimation() {
     animating_ = true;

@@ -154,6 +154,7 @@ bool GlView::captureFrame(const std::string& path) {
 }
 
 bool GlView::recreateContext() {
+    renderer_->keepTargets();
     renderer_->contextLost();
     SDL_GL_MakeCurrent(window_, nullptr);
     SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));

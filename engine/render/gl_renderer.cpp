@@ -225,13 +225,21 @@ void GLRenderer::deleteNames(std::uint32_t name, std::uint32_t framebuffer, std:
 }
 
 std::uint32_t GLRenderer::ensureTexture(Texture2D* t) {
-    if (t->glGeneration() == generation_ && t->glName()) return t->glName();
+    if (t->glGeneration() == generation_ && t->glName()) {
+        // The context stayed: what was kept for it is not needed.
+        if (t->hasKeptContent()) t->takeContent();
+        return t->glName();
+    }
     const int w = t->pixelsWide(), h = t->pixelsHigh();
     if (w <= 0 || h <= 0) return 0;
     const std::vector<std::uint8_t>* pixels = nullptr;
+    std::vector<std::uint8_t> kept;
     if (!t->isRenderTarget()) {
         pixels = t->pixels();
         if (!pixels) return 0;
+    } else {
+        kept = t->takeContent();
+        if (kept.size() == static_cast<std::size_t>(w) * h * 4) pixels = &kept;
     }
     GLuint name = 0;
     glGenTextures(1, &name);
@@ -255,10 +263,13 @@ std::uint32_t GLRenderer::ensureTexture(Texture2D* t) {
             fbo = 0;
         } else {
             liveFramebuffers_.insert(fbo);
-            // A new (or recreated) render target starts fully transparent.
-            glDisable(GL_SCISSOR_TEST);
-            glClearColor(0.f, 0.f, 0.f, 0.f);
-            glClear(GL_COLOR_BUFFER_BIT);
+            // A new render target starts fully transparent; a recreated one
+            // with what it held (when that was kept).
+            if (!pixels) {
+                glDisable(GL_SCISSOR_TEST);
+                glClearColor(0.f, 0.f, 0.f, 0.f);
+                glClear(GL_COLOR_BUFFER_BIT);
+            }
         }
         glBindFramebuffer(GL_FRAMEBUFFER, top().framebuffer);
         applyClip(top());
@@ -474,6 +485,22 @@ bool GLRenderer::readSurface(std::vector<std::uint8_t>& rgba, int& width, int& h
     flush();
     readFramebuffer(surfaceFbo_, surfaceW_, surfaceH_, rgba);
     return glGetError() == GL_NO_ERROR;
+}
+
+void GLRenderer::keepTargets() {
+    if (!ready_) return;
+    flush();
+    for (Texture2D* t : Texture2D::renderTargets()) {
+        if (t->glGeneration() != generation_ || !t->glFramebuffer()) continue;
+        const int w = t->pixelsWide(), h = t->pixelsHigh();
+        std::vector<std::uint8_t> rows(static_cast<std::size_t>(w) * h * 4);
+        glBindFramebuffer(GL_FRAMEBUFFER, t->glFramebuffer());
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+        t->keepContent(std::move(rows));
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, top().framebuffer);
+    while (glGetError() != GL_NO_ERROR) {
+    }
 }
 
 void GLRenderer::contextLost() {

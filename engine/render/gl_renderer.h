@@ -11,7 +11,8 @@
 // A lost GL context: the platform calls contextLost() when the old context is
 // gone and contextRestored() once a new one is current. Shaders and buffers are
 // made again at once; every texture comes back on its next use (pictures reload
-// from their files, render targets come back cleared).
+// from their files; render targets come back with what keepTargets() read from
+// them while the old context still lived, or cleared when it was not called).
 //
 // Needs a current GL context when constructed and whenever it draws.
 
@@ -55,6 +56,8 @@ public:
     // The surface's pixels as last drawn, rows top to bottom, RGBA8.
     bool readSurface(std::vector<std::uint8_t>& rgba, int& width, int& height);
 
+    // Reads every render target of this context back (see Renderer::keepTargets).
+    void keepTargets() override;
     void contextLost();
     void contextRestored();
     std::uint32_t generation() const { return generation_; }

@@ -69,6 +69,11 @@ public:
     const RenderStats& lastFrameStats() const { return last_; }
     const RenderStats& currentStats() const { return current_; }
 
+    // The drawing context may go soon (the frame loop stops as the application
+    // leaves the foreground, or the platform is about to drop the context):
+    // what render targets hold is kept, so that they come back as they were.
+    virtual void keepTargets() {}
+
     // True for renderers that draw nothing (tests without GL).
     virtual bool isNull() const { return false; }
 

@@ -8,7 +8,14 @@ namespace sprout {
 
 namespace {
 TextureDeleter g_deleter = nullptr;
+
+std::vector<Texture2D*>& targets() {
+    static std::vector<Texture2D*>* list = new std::vector<Texture2D*>;  // lives as long as the process
+    return *list;
 }
+}  // namespace
+
+const std::vector<Texture2D*>& Texture2D::renderTargets() { return targets(); }
 
 void setTextureDeleter(TextureDeleter fn) { g_deleter = fn; }
 
@@ -44,11 +51,21 @@ Texture2D* Texture2D::createRenderTarget(const std::string& name, int width, int
     t->width_ = width;
     t->height_ = height;
     t->renderTarget_ = true;
+    targets().push_back(t);
     t->autorelease();
     return t;
 }
 
 Texture2D::~Texture2D() {
+    if (renderTarget_) {
+        auto& list = targets();
+        for (auto it = list.begin(); it != list.end(); ++it)
+            if (*it == this) {
+                *it = list.back();
+                list.pop_back();
+                break;
+            }
+    }
     if ((glName_ || glFramebuffer_) && g_deleter) g_deleter(glName_, glFramebuffer_, glGeneration_);
 }
 

@@ -54,6 +54,20 @@ public:
     // A render target flips v: its rows are stored bottom-up.
     bool flippedV() const { return renderTarget_; }
 
+    // ---- render targets across a lost GL context ----
+    // Every render target alive (rendering thread only).
+    static const std::vector<Texture2D*>& renderTargets();
+    // What a render target held when its context was about to go, rows
+    // bottom-up as GL reads them; the renderer puts it back when it makes the
+    // target again, or drops it when the context stayed.
+    void keepContent(std::vector<std::uint8_t> rowsBottomUp) { pixels_ = std::move(rowsBottomUp); }
+    bool hasKeptContent() const { return renderTarget_ && !pixels_.empty(); }
+    std::vector<std::uint8_t> takeContent() {
+        std::vector<std::uint8_t> out;
+        if (renderTarget_) out.swap(pixels_);
+        return out;
+    }
+
 private:
     Texture2D() = default;
     ~Texture2D() override;

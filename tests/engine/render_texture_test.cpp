@@ -176,7 +176,7 @@ TEST_F(RenderTextureGl, TheSharePictureOfALayerShowsItsChildren) {
     EXPECT_TRUE(near(pixel(img, 10, 10), kBlue));
 }
 
-TEST_F(RenderTextureGl, ComesBackClearedAfterALostContext) {
+TEST_F(RenderTextureGl, ComesBackAsItWasAfterALostContextAndClearedWhenNothingWasKept) {
     const std::string red = picture("red.png", Picture(4, 4, kRed));
     RenderTexture* rt = RenderTexture::create(16, 16);
     Sprite* s = Sprite::create(red);
@@ -185,7 +185,13 @@ TEST_F(RenderTextureGl, ComesBackClearedAfterALostContext) {
     std::vector<std::uint8_t> px;
     ASSERT_TRUE(rt->readPixels(px));
     EXPECT_TRUE(near(pixel(px, 16, 8, 8), kRed));
+    // The view reads the targets back before it drops the context.
     ASSERT_TRUE(view_->recreateContext());
+    ASSERT_TRUE(rt->readPixels(px));
+    EXPECT_TRUE(near(pixel(px, 16, 8, 8), kRed));
+    // A context that went without warning takes the pixels with it.
+    view_->renderer().contextLost();
+    view_->renderer().contextRestored();
     ASSERT_TRUE(rt->readPixels(px));
     EXPECT_TRUE(near(pixel(px, 16, 8, 8), kClear));
     // And it can be drawn into again.

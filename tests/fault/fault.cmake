@@ -15,3 +15,8 @@ sprout_gtest(fault_settings_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/fault_settings_test.cpp
   LIBS sprout_fault_support sprout_platform PkgConfig::JANSSON
   LABELS fault)
+
+sprout_gtest(fault_gl_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/fault_gl_test.cpp
+  LIBS sprout_fault_support sprout_platform
+  LABELS fault)
