@@ -20,3 +20,11 @@ sprout_gtest(fault_gl_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/fault_gl_test.cpp
   LIBS sprout_fault_support sprout_platform
   LABELS fault)
+
+# One process per case: OpenAL reads its driver list once.
+add_executable(fault_audio_tests ${CMAKE_CURRENT_LIST_DIR}/fault_audio_test.cpp)
+target_link_libraries(fault_audio_tests PRIVATE sprout_fault_support GTest::gtest_main)
+foreach(c no_device environment null_device)
+  add_test(NAME fault_audio_${c} COMMAND fault_audio_tests WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+  set_tests_properties(fault_audio_${c} PROPERTIES LABELS "fault;audio" ENVIRONMENT "FAULT_AUDIO_CASE=${c}")
+endforeach()

@@ -202,7 +202,7 @@ Result run(const Options& options) {
         HeadlessRuntime rt(ro);
         const std::vector<std::string> oldSearch = FileUtils::instance().searchPaths();
         if (!options.searchPaths.empty()) FileUtils::instance().setSearchPaths(options.searchPaths);
-        AudioEngine::selectBackend(options.audio);
+        if (!options.audio.empty()) AudioEngine::selectBackend(options.audio);
         if (options.renderer) rt.setRenderer(options.renderer);
         rt.recorder().clear();
 

@@ -55,7 +55,8 @@ struct Options {
     std::string writableDir;
     bool fileSettings = false;
     // The audio output ("loopback": mixed once per frame, so voices end on
-    // frame time and a run is the same every time; "none", "openal").
+    // frame time and a run is the same every time; "none", "openal"; empty:
+    // whatever $SPROUT_AUDIO chooses).
     std::string audio = "loopback";
     // Draws with this renderer instead of the null one (a GL one for pixel checks).
     sprout::Renderer* renderer = nullptr;
