@@ -70,6 +70,10 @@ void TouchDispatcher::dispatch(Scene* running, bool allowed) {
     eventsBack_.clear();
     pointsBack_.clear();
     keepAlive_.clear();
+    // The fingers that lifted were kept for the layers only; let them go now
+    // rather than at the next touch.
+    ended_.clear();
+    set_.clear();
 }
 
 void TouchDispatcher::handle(const Event& e, const TouchPoint* pts, Scene* running, bool allowed) {

@@ -28,3 +28,20 @@ foreach(c no_device environment null_device)
   add_test(NAME fault_audio_${c} COMMAND fault_audio_tests WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
   set_tests_properties(fault_audio_${c} PROPERTIES LABELS "fault;audio" ENVIRONMENT "FAULT_AUDIO_CASE=${c}")
 endforeach()
+
+# Host calls from other threads while frames run; scripts/tsan runs the "tsan"
+# label under ThreadSanitizer. Needs the JNI glue (a JDK's headers).
+if(TARGET dentist_jni_glue)
+  sprout_gtest(fault_threads_tests
+    SOURCES
+      ${CMAKE_CURRENT_LIST_DIR}/fault_threads_test.cpp
+      ${CMAKE_SOURCE_DIR}/jni/native_entry.cpp
+      ${CMAKE_SOURCE_DIR}/jni/jni_surface.cpp
+    LIBS sprout_fault_support dentist_jni_glue dentist_game sprout_platform
+    LABELS tsan)
+endif()
+
+sprout_gtest(fault_memory_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/fault_memory_test.cpp
+  LIBS sprout_fault_support
+  LABELS fault)

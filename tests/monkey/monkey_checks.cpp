@@ -338,7 +338,8 @@ std::string Checker::checkTree(const Scene* running, bool transition) {
             return format("%s has position (%g, %g), scale (%g, %g), rotation %g", nameOf(n).c_str(),
                           n->getPosition().x, n->getPosition().y, n->getScaleX(), n->getScaleY(), n->getRotation());
         const int own = n->numberOfRunningActions();
-        if (atRest_ && own > kMostActionsAtRest)
+        // The scene's own actions are the host's view squeezes, one per call.
+        if (atRest_ && own > kMostActionsAtRest && n != running)
             return format("with no finger down %s (%s) runs %d actions", nameOf(n).c_str(),
                           pictureOf(n).c_str(), own);
         treeActions += own;
