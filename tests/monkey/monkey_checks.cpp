@@ -17,6 +17,7 @@
 //   1..11; the braces are fitted in order; the navigation buttons are enabled
 //   exactly where the task allows.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -304,8 +305,10 @@ void Checker::midFrame() {
 // new one runs of its own is measured before any touch reaches it.
 void Checker::noteScreen(Layer* screen) {
     if (Layer* old = current_.get()) departed_.emplace_back(WeakRef<Layer>(old), currentClass_);
+    const std::string from = currentClass_;
     current_ = WeakRef<Layer>(screen);
     currentClass_ = dynamic_cast<DescribedScreen*>(static_cast<Node*>(screen))->screenClass();
+    if (flowFailure_.empty() && !from.empty()) flowFailure_ = checkFlow(from, currentClass_);
     enteredClass_ = currentClass_;
     ++screenSerial_;
     ++visits_[currentClass_];
@@ -315,6 +318,31 @@ void Checker::noteScreen(Layer* screen) {
     countUnder(screen, stack_, nodes, entryActions_, entryTimers_);
     entryActions_ -= germsOf(screen);  // each germ animates forever
     enteredPending_ = true;
+}
+
+// Every way from one screen to another; each patient's screens lead to that
+// patient's next ones, and patient selection opens the patient last chosen.
+std::string Checker::checkFlow(const std::string& from, const std::string& to) const {
+    static const std::map<std::string, std::vector<std::string>> kWays = {
+        {"SplashActivity", {"HelloWorld"}},
+        {"HelloWorld", {"Level_Screen"}},
+        {"Level_Screen", {"HelloWorld", "Dent_View", "Dent_View_Boy"}},
+        {"Dent_View", {"Level_Screen", "HelloWorld", "Tongue_view"}},
+        {"Dent_View_Boy", {"Level_Screen", "HelloWorld", "Tongue_view_Boy"}},
+        {"Tongue_view", {"Normal_View_Done", "Level_Screen", "HelloWorld"}},
+        {"Tongue_view_Boy", {"Normal_View_Done_Boy", "Level_Screen", "HelloWorld"}},
+        {"Normal_View_Done", {"HelloWorld", "Level_Screen"}},
+        {"Normal_View_Done_Boy", {"HelloWorld", "Level_Screen"}},
+    };
+    const auto it = kWays.find(from);
+    if (it == kWays.end() || std::find(it->second.begin(), it->second.end(), to) == it->second.end())
+        return format("%s led to %s, which is no way of the game", from.c_str(), to.c_str());
+    if (from == "Level_Screen" && (to == "Dent_View" || to == "Dent_View_Boy")) {
+        const int wanted = to == "Dent_View_Boy" ? Level_Screen::kBoy : Level_Screen::kGirl;
+        if (chosen_ != wanted)
+            return format("patient selection opened %s with chosen_patient %d", to.c_str(), chosen_);
+    }
+    return "";
 }
 
 std::string Checker::takeEntered() {
@@ -388,12 +416,14 @@ std::string Checker::checkTree(const Scene* running, bool transition) {
     return "";
 }
 
-std::string Checker::checkScreen(const Layer* screen) const {
+std::string Checker::checkScreen(const Layer* screen) {
     if (const auto* g = dynamic_cast<const Dent_View*>(screen)) return checkTeeth(g);
     if (const auto* b = dynamic_cast<const Dent_View_Boy*>(screen)) return checkTeeth(b);
     if (const auto* t = dynamic_cast<const tongue::TongueScreen*>(screen)) return checkTongue(t);
-    if (const auto* l = dynamic_cast<const Level_Screen*>(screen))
+    if (const auto* l = dynamic_cast<const Level_Screen*>(screen)) {
+        chosen_ = l->chosen_patient;
         if (l->chosen_patient < 0 || l->chosen_patient > 2) return format("chosen_patient %d", l->chosen_patient);
+    }
     return "";
 }
 
@@ -418,6 +448,7 @@ std::string Checker::afterFrame(int fingersDown) {
     }
     if (std::string e = checkTree(running, transition); !e.empty()) return e;
     peakVoices_ = std::max(peakVoices_, AudioEngine::instance().activeVoices());
+    if (!flowFailure_.empty()) return flowFailure_;
     if (transition) return "";
     if (std::string e = checkLoops(); !e.empty()) return e;
     return checkScreen(current_.get());

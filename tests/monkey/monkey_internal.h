@@ -128,7 +128,8 @@ public:
 private:
     void noteScreen(sprout::Layer* screen);
     std::string checkTree(const sprout::Scene* running, bool transition);
-    std::string checkScreen(const sprout::Layer* screen) const;
+    std::string checkScreen(const sprout::Layer* screen);
+    std::string checkFlow(const std::string& from, const std::string& to) const;
     std::string checkLoops();
 
     struct Baseline {
@@ -147,6 +148,8 @@ private:
     std::vector<const sprout::Node*> stack_;
     bool launched_ = false;
     bool atRest_ = false;
+    std::string flowFailure_;
+    int chosen_ = 0;  // patient selection's choice, as last seen
     std::unordered_map<std::string, long> visits_;
     long screenSerial_ = 0;
     struct Loop {

@@ -144,6 +144,9 @@ const Planted kPlanted[] = {
     {"a loop that outlives its screen", "SplashActivity",
      [](Layer*) { AudioEngine::instance().playEffect("Water_Shower.m4a", true); },
      "that SplashActivity started is still playing on HelloWorld"},
+    {"a way the game does not have", "HelloWorld",
+     [](Layer*) { Director::instance().replaceScene(teeth::girlTongueScreen()); },
+     "HelloWorld led to Tongue_view, which is no way of the game"},
     {"a pile of endless actions", "HelloWorld",
      [](Layer* s) {
          for (int i = 0; i < 20; ++i) s->runAction(RepeatForever::create(RotateBy::create(1.f, 0.f)));
