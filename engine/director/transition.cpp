@@ -17,7 +17,20 @@ float TransitionScene::progress() const {
     return std::clamp(static_cast<float>(elapsed_ / duration_), 0.f, 1.f);
 }
 
-void TransitionScene::begin(Scene* outgoing) { out_ = outgoing; }
+namespace {
+void stopTimers(Node* node) {
+    node->unscheduleAllSelectors();
+    for (Node* child : node->getChildren()) stopTimers(child);
+}
+}  // namespace
+
+void TransitionScene::begin(Scene* outgoing) {
+    out_ = outgoing;
+    // The scene being replaced has been left: it is only drawn until the
+    // transition ends. Its timers stop now, so that none of its callbacks acts
+    // (or asks for yet another scene) while it fades; its actions keep it moving.
+    if (out_) stopTimers(out_.get());
+}
 
 void TransitionScene::tick(float dt) { elapsed_ += dt; }
 

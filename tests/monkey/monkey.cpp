@@ -37,7 +37,9 @@ std::string describe(const Op& op) {
         case Op::Cancel: std::snprintf(buf, sizeof buf, "cancel #%d (%.1f, %.1f)", op.finger, op.p.x, op.p.y); break;
         case Op::Hold: std::snprintf(buf, sizeof buf, "hold  %d frames", op.frames); break;
         case Op::Back: std::snprintf(buf, sizeof buf, "back"); break;
-        case Op::Background: std::snprintf(buf, sizeof buf, "background"); break;
+        case Op::Background:
+            std::snprintf(buf, sizeof buf, "background%s", op.finger ? " (fingers stay down)" : "");
+            break;
         case Op::Foreground: std::snprintf(buf, sizeof buf, "foreground"); break;
         case Op::DropFingers: std::snprintf(buf, sizeof buf, "lift every finger"); break;
         case Op::Seed: std::snprintf(buf, sizeof buf, "seed the game's random source with %s", op.text.c_str()); break;
@@ -116,8 +118,9 @@ public:
                 rt_.back();
                 return frames(1);
             case Op::Background:
-                // The host stops delivering touches while away: lift them first.
-                if (!background_) {
+                // A host cancels the fingers that were down (finger 0), or
+                // leaves them to end after it comes back (finger 1).
+                if (!background_ && op.finger == 0) {
                     for (int f : down_) rt_.touchCancel(last_[f], f);
                     down_.clear();
                 }

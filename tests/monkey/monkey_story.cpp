@@ -414,7 +414,9 @@ Gesture Planner::chaos() {
             b.g.push_back(Op{Op::Foreground, 0, {}, 1, {}, {}});
             return b.g;
         }
-        b.g.push_back(Op{Op::Background, 0, {}, 1, {}, {}});
+        // Now and then while a finger is still down.
+        if (rng_.chance(0.3)) b.finger = rng_.between(1, 4), b.down(somewhere()).move(somewhere());
+        b.g.push_back(Op{Op::Background, rng_.chance(0.5) ? 1 : 0, {}, 1, {}, {}});
         if (rng_.chance(0.1)) b.g.push_back(Op{Op::Background, 0, {}, 1, {}, {}});
         return b.g;  // the run brings it back
     }

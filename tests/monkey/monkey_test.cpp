@@ -420,4 +420,53 @@ TEST_F(TwoHands, TheTongueCavityRemoverHeldIntoTheNextTaskStopsSpinning) {
     EXPECT_TRUE(t->cavity_tool->isVisible());
 }
 
+// The girl chosen, and the boy tapped in the very frame in which the girl's
+// teeth screen began to fade in: the tap reached patient selection after its
+// timer had run, scheduled it again, and the timer of the screen being faded
+// out ran a second later: the boy's teeth screen cut the girl's fade short.
+TEST_F(TwoHands, ATapAsTheTeethScreenFadesInOpensNothingMore) {
+    tap(monkey::layerPoint(screen<SplashActivity>()->play_button));
+    rt.step(2);
+    rt.tap(Vec2(880, 494));
+    rt.advance(2.0);
+    Level_Screen* level = screen<Level_Screen>();
+    ASSERT_NE(level, nullptr);
+    const Vec2 girl = monkey::layerPoint(level->girl_character);
+    const Vec2 boy = monkey::layerPoint(level->boy_character);
+    // How many frames the choice waits.
+    tap(girl);
+    int wait = 0;
+    while (level->isScheduled(&Level_Screen::open_level) && wait < 200) {
+        rt.step();
+        ++wait;
+    }
+    ASSERT_LT(wait, 200);
+    rt.advance(1.5);
+    ASSERT_NE(screen<Dent_View>(), nullptr);
+    rt.back();
+    rt.step(2);
+    rt.advance(2.0);
+    level = screen<Level_Screen>();
+    ASSERT_NE(level, nullptr);
+
+    tap(girl);
+    rt.step(wait - 1);
+    ASSERT_TRUE(level->isScheduled(&Level_Screen::open_level));
+    // This frame runs the timer first, then the touch.
+    down(boy);
+    ASSERT_TRUE(Director::instance().isInTransition());
+    up(boy);
+    int teethScreens = 0;
+    const Layer* last = nullptr;
+    for (int i = 0; i < 150; ++i) {
+        rt.step();
+        const Layer* now = monkey::screenOf(Director::instance().getRunningScene());
+        if (now && now != last && (dynamic_cast<const Dent_View*>(now) || dynamic_cast<const Dent_View_Boy*>(now)))
+            ++teethScreens;
+        if (now) last = now;
+    }
+    EXPECT_NE(screen<Dent_View>(), nullptr) << "the girl was chosen when her screen began to open";
+    EXPECT_EQ(teethScreens, 1);
+}
+
 }  // namespace
