@@ -160,6 +160,7 @@ private:
             d.stepFrame(HeadlessRuntime::kFrame);
             const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
             figures_.maxFrameMs = std::max(figures_.maxFrameMs, ms);
+            if (figures_.frames >= 600) figures_.maxLaterFrameMs = std::max(figures_.maxLaterFrameMs, ms);
             if (ms > 1000.0 / 60.0) ++figures_.slowFrames;
             ++figures_.frames;
             std::string failure = checker_.afterFrame(fingersDown());
@@ -296,10 +297,10 @@ std::string report(const Result& r, const std::string& title) {
         << f.hostCallbacks << ", messages " << f.messages << ", most fingers at once " << f.peakFingers << "\n";
     char buf[200];
     std::snprintf(buf, sizeof buf,
-                  "  peak live nodes %ld, peak timers %zu, peak actions %zu, peak voices %d, slowest frame %.3f ms, "
-                  "%ld frames over 16.7 ms, wall %.1f s\n",
-                  f.peakLiveNodes, f.peakTimers, f.peakActions, f.peakVoices, f.maxFrameMs, f.slowFrames,
-                  f.wallSeconds);
+                  "  peak live nodes %ld, peak timers %zu, peak actions %zu, peak voices %d, slowest frame %.3f ms "
+                  "(%.3f ms after the first 10 s), %ld frames over 16.7 ms, wall %.1f s\n",
+                  f.peakLiveNodes, f.peakTimers, f.peakActions, f.peakVoices, f.maxFrameMs, f.maxLaterFrameMs,
+                  f.slowFrames, f.wallSeconds);
     out << buf;
     if (!f.effects.empty()) {
         out << "  effects played:";

@@ -79,6 +79,7 @@ struct Figures {
     int peakVoices = 0;
     int peakFingers = 0;
     double maxFrameMs = 0.0;  // the slowest frame's engine time, wall clock
+    double maxLaterFrameMs = 0.0;  // the same after the first ten seconds of play
     long slowFrames = 0;      // frames over 1/60 s (first uses of a picture or a sound among them)
     std::map<std::string, long> effects;    // sound effect file -> times played
     std::map<std::string, long> hostCalls;  // host method -> times called

@@ -100,6 +100,7 @@ int main(int argc, char** argv) {
         total.peakVoices = std::max(total.peakVoices, f.peakVoices);
         total.peakFingers = std::max(total.peakFingers, f.peakFingers);
         total.maxFrameMs = std::max(total.maxFrameMs, f.maxFrameMs);
+        total.maxLaterFrameMs = std::max(total.maxLaterFrameMs, f.maxLaterFrameMs);
         total.slowFrames += f.slowFrames;
         for (const auto& kv : f.effects) total.effects[kv.first] += kv.second;
         for (const auto& kv : f.hostCalls) total.hostCalls[kv.first] += kv.second;
