@@ -32,15 +32,21 @@ std::vector<std::uint8_t> readBytes(const std::string& path) {
 struct Image {
     int w = 0, h = 0;
     std::vector<std::uint8_t> rgba;  // rows top to bottom
-    // A pixel at a design point (origin bottom left).
+    // A pixel at a design point (origin bottom left); outside the image (or
+    // with no image at all) a colour no pixel has, so the check fails cleanly.
     Colour at(float x, float y) const {
-        const int px = static_cast<int>(x), py = h - 1 - static_cast<int>(y);
-        const std::uint8_t* p = &rgba[(static_cast<std::size_t>(py) * w + px) * 4];
-        return Colour{p[0], p[1], p[2]};
+        const std::uint8_t* p = pixel(x, y);
+        return p ? Colour{p[0], p[1], p[2]} : Colour{-1, -1, -1};
     }
     int alphaAt(float x, float y) const {
+        const std::uint8_t* p = pixel(x, y);
+        return p ? p[3] : -1;
+    }
+    const std::uint8_t* pixel(float x, float y) const {
         const int px = static_cast<int>(x), py = h - 1 - static_cast<int>(y);
-        return rgba[(static_cast<std::size_t>(py) * w + px) * 4 + 3];
+        if (px < 0 || py < 0 || px >= w || py >= h) return nullptr;
+        const std::size_t at = (static_cast<std::size_t>(py) * w + px) * 4;
+        return at + 4 <= rgba.size() ? &rgba[at] : nullptr;
     }
 };
 
