@@ -138,6 +138,10 @@ TEST_P(DamagedAsset, TheGamePlaysOnAndNamesTheFile) {
     EXPECT_NE(t.log.find(d.file), std::string::npos) << "the log never names " << d.file << "\n" << t.log;
 }
 
+// How a case shows in test listings: the file and the damage, never a byte
+// dump (which holds a pointer and so changes from build to build).
+void PrintTo(const Damaged& d, std::ostream* os) { *os << d.file << ", " << damageName(d.damage); }
+
 INSTANTIATE_TEST_SUITE_P(Sample, DamagedAsset, ::testing::ValuesIn(kDamaged),
                          [](const ::testing::TestParamInfo<Damaged>& info) {
                              return testName(info.param.file) + "_" + damageName(info.param.damage);

@@ -110,6 +110,9 @@ TEST_P(DamagedSettings, TheGameStartsAfreshKeepsTheDamagedFileAndWritesAGoodOne)
     EXPECT_TRUE(kept) << log;
 }
 
+// Listings show the case by name, not as a byte dump holding pointers.
+void PrintTo(const Damaged& d, std::ostream* os) { *os << d.name; }
+
 INSTANTIATE_TEST_SUITE_P(Kinds, DamagedSettings, ::testing::ValuesIn(kDamaged),
                          [](const ::testing::TestParamInfo<Damaged>& info) { return std::string(info.param.name); });
 

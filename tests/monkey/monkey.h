@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,10 @@ class Renderer;
 namespace monkey {
 
 enum class Patients { Both, Girl, Boy };
+// For test listings.
+inline void PrintTo(Patients p, std::ostream* os) {
+    *os << (p == Patients::Girl ? "girl" : p == Patients::Boy ? "boy" : "both");
+}
 
 struct Options {
     std::uint32_t seed = 1;

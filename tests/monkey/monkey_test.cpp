@@ -182,6 +182,9 @@ TEST_P(Checks, APlantedFaultStopsTheRunWithItsSeedAndStep) {
     EXPECT_EQ(r.replay(), "--seed 3 --steps " + std::to_string(r.step));
 }
 
+// Listings show the fault by name, not as a byte dump holding pointers.
+void PrintTo(const Planted& p, std::ostream* os) { *os << p.name; }
+
 INSTANTIATE_TEST_SUITE_P(Planted, Checks, ::testing::ValuesIn(kPlanted),
                          [](const ::testing::TestParamInfo<Planted>& info) {
                              std::string n;
