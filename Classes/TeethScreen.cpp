@@ -1005,16 +1005,18 @@ void TeethScreen<P>::moveDrill(const Touch* touch) {
     const Vec2 cur = touch ? touch->getLocation() : touch_location;
     const Vec2 prev = touch ? touch->getPreviousLocation() : touch_location;
 
+    // The drill sounds while its tip drills any cavity: the loop is resumed or
+    // paused once, after every visible cavity has been worked.
+    bool anyVisible = false;
+    bool drilling = false;
     for (int i = 0; i < 6; ++i) {
         Sprite* cavity = cavities[i];
         if (!cavity->isVisible()) continue;
-        if (!probeMeets(cavity)) {
-            audio().pauseEffect(cavity_effect_id);
-            continue;
-        }
+        anyVisible = true;
+        if (!probeMeets(cavity)) continue;
         play_effects();
-        audio().resumeEffect(cavity_effect_id);
         if (cavity->getOpacity() > 0) {
+            drilling = true;
             // Texture points are screen points while it stands at the centre.
             paint_texture->setPosition(at(512.f, 384.f));
             const BlendFunc blend{gl::ONE, gl::ONE_MINUS_SRC_ALPHA};
@@ -1025,6 +1027,11 @@ void TeethScreen<P>::moveDrill(const Touch* touch) {
         } else {
             burstCavity(i);
         }
+    }
+    if (drilling) {
+        audio().resumeEffect(cavity_effect_id);
+    } else if (anyVisible) {
+        audio().pauseEffect(cavity_effect_id);
     }
 }
 
@@ -1052,7 +1059,6 @@ void TeethScreen<P>::burstCavity(int i) {
     for (Sprite* piece : cavity_pieces) piece->setPosition(where);
     cavities[i]->setVisible(false);
     cavities[i]->setOpacity(0);
-    audio().pauseEffect(cavity_effect_id);
     // Pieces 1 to 5 jump off the bottom of the window, each to its own spot.
     for (int k = 0; k < 5; ++k) {
         const auto x = static_cast<float>(sprout::random().nextU32() & 1023u);

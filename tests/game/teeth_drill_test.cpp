@@ -1,5 +1,7 @@
 // Task 1: drilling the cavities, the burst and the drill's painted trail.
 
+#include <cmath>
+#include <string>
 #include <vector>
 
 #include "director/director.h"
@@ -125,7 +127,7 @@ TYPED_TEST(TeethDrill, StampsLieOnePointApartAndAStillMoveLaysNone) {
     EXPECT_EQ(v->paint_texture->quadsDrawn() - quads, 22);
 }
 
-TYPED_TEST(TeethDrill, EveryVisibleCavityUnderTheTipIsWorkedAndTheLastOneDecidesTheSound) {
+TYPED_TEST(TeethDrill, EveryVisibleCavityUnderTheTipIsWorkedAndAMissedOneDoesNotSilenceTheDrill) {
     this->openWithCavity(2);
     auto* v = this->v;
     // Cavity 5 on top of cavity 2: one movement works both.
@@ -135,7 +137,8 @@ TYPED_TEST(TeethDrill, EveryVisibleCavityUnderTheTipIsWorkedAndTheLastOneDecides
     EXPECT_EQ(v->cavities[1]->getOpacity(), 250);
     EXPECT_EQ(v->cavities[4]->getOpacity(), 250);
 
-    // A visible cavity after them that the tip misses pauses the drill last.
+    // A visible cavity after them that the tip misses: the drill still sounds,
+    // one resume for the event and no pause.
     v->cavities[5]->setVisible(true);
     v->cavities[5]->setPosition(Vec2(900, 700));
     this->rt.recorder().clear();
@@ -143,7 +146,61 @@ TYPED_TEST(TeethDrill, EveryVisibleCavityUnderTheTipIsWorkedAndTheLastOneDecides
     std::vector<std::string> order;
     for (const auto& e : this->recorder().events())
         if (e.kind == "audio" && (e.name == "pauseEffect" || e.name == "resumeEffect")) order.push_back(e.name);
-    EXPECT_EQ(order, (std::vector<std::string>{"resumeEffect", "resumeEffect", "pauseEffect"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"resumeEffect"}));
+}
+
+TYPED_TEST(TeethDrill, TheDrillSoundsAllAlongAStrokeOverSeveralCavitiesAndOnlyThere) {
+    this->openWithCavity(1);
+    auto* v = this->v;
+    // Four cavities in a row, wide gaps between them, and two far away that
+    // the tip never reaches.
+    const float y = 400;
+    for (int i = 0; i < 6; ++i) {
+        v->cavities[i]->setVisible(true);
+        v->cavities[i]->setPosition(i < 4 ? Vec2(150.f + 200.f * static_cast<float>(i), y)
+                                           : Vec2(900.f, 700.f - 60.f * static_cast<float>(i - 4)));
+    }
+    // Tip and cavity overlap while their centres are nearer than half their
+    // widths together; the tip's x stays even, so never exactly on an edge.
+    const float reach = (kCavitySide + TypeParam::kProbeSide) / 2.f;
+    auto overACavity = [&](float tipX) {
+        for (int i = 0; i < 4; ++i)
+            if (std::fabs(tipX - (150.f + 200.f * static_cast<float>(i))) < reach) return true;
+        return false;
+    };
+    // What the recorder last saw done to the drill's loop.
+    auto lastDrillCall = [&]() -> std::string {
+        const std::string id = "\"id\":" + std::to_string(v->cavity_effect_id) + "}";
+        std::string last;
+        for (const auto& e : this->recorder().events())
+            if (e.kind == "audio" && (e.name == "pauseEffect" || e.name == "resumeEffect") &&
+                e.detail.find(id) != std::string::npos)
+                last = e.name;
+        return last;
+    };
+
+    int over = 0, heard = 0, silentOver = 0, heardOff = 0;
+    for (float tipX = 60.f; tipX <= 780.f; tipX += 4.f) {
+        this->slide(TeethDrill<TypeParam>::fingerFor(Vec2(tipX, y)));
+        const bool on = overACavity(tipX);
+        const bool sounding = lastDrillCall() == "resumeEffect";
+        over += on;
+        heard += sounding;
+        silentOver += on && !sounding;
+        heardOff += !on && sounding && over > 0;
+    }
+    EXPECT_GT(over, 4 * 10);  // the stroke really crossed all four
+    EXPECT_EQ(silentOver, 0) << "the drill fell silent over a cavity";
+    EXPECT_EQ(heardOff, 0) << "the drill went on sounding between cavities";
+    EXPECT_EQ(heard, over);
+    EXPECT_EQ(this->playsOf("cavity soumd for teeth.m4a"), 1);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i + 1);
+        EXPECT_TRUE(v->cavities[i]->isVisible());
+        EXPECT_LT(v->cavities[i]->getOpacity(), 255);
+    }
+    EXPECT_EQ(v->cavities[4]->getOpacity(), 255);
+    EXPECT_EQ(v->cavities[5]->getOpacity(), 255);
 }
 
 TYPED_TEST(TeethDrill, TheReleaseClosesTheMouthAndStopsTheSounds) {
