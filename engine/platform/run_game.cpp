@@ -296,6 +296,7 @@ int runGame(int argc, char** argv, std::function<std::unique_ptr<Application>()>
         director.reset();
         return 2;
     }
+    runner.seedBeforeLaunch();
 
     // The audio engine's upkeep (finished effects give their voices back).
     director.addFrameHook([] { AudioEngine::instance().update(); });

@@ -32,6 +32,11 @@ ScriptRunner::Handler wantNumbers(std::size_t count) {
     };
 }
 
+// A checked `seed` line's number.
+std::uint32_t seedOf(const ScriptLine& line) {
+    return static_cast<std::uint32_t>(std::strtoull(line.args[0].c_str(), nullptr, 10));
+}
+
 bool wantNothing(ScriptRunner&, const ScriptLine& line, std::string& error) {
     if (line.args.empty()) return true;
     error = "\"" + line.command + "\" takes no arguments";
@@ -198,7 +203,7 @@ void ScriptRunner::addBuiltins() {
     });
 
     addCommand("seed", [](ScriptRunner&, const ScriptLine& l, std::string&) {
-        random().seed(static_cast<std::uint32_t>(std::strtoull(l.args[0].c_str(), nullptr, 10)));
+        random().seed(seedOf(l));
         return true;
     }, [](ScriptRunner&, const ScriptLine& l, std::string& error) {
         double v = 0;
@@ -209,6 +214,15 @@ void ScriptRunner::addBuiltins() {
         }
         return true;
     });
+}
+
+bool ScriptRunner::seedBeforeLaunch() const {
+    for (const ScriptLine& line : lines_) {
+        if (line.command != "seed") continue;
+        random().seed(seedOf(line));
+        return true;
+    }
+    return false;
 }
 
 std::string ScriptRunner::where(const ScriptLine& line) const {

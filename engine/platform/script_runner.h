@@ -12,7 +12,8 @@
 //   back                    the back key, then a frame
 //   background / foreground the application's lifecycle handlers
 //   shot FILE.png           saves the frame as it stands
-//   seed N                  seeds the random source
+//   seed N                  seeds the random source (the first one also
+//                           before the launch: see seedBeforeLaunch())
 //   # ...                   a comment (blank lines are skipped too)
 //
 // The table is open: the game adds its own commands with addCommand(). A
@@ -70,6 +71,12 @@ public:
     bool run();
     const std::string& error() const { return error_; }
     std::size_t size() const { return lines_.size(); }
+    // Seeds the random source with the loaded script's first `seed`, to be
+    // called before the game launches: the draws made before that line (the
+    // particles of the first screens) then repeat from run to run as well,
+    // so two runs of one script draw the same frames. False (and nothing
+    // seeded) when the script has no `seed`.
+    bool seedBeforeLaunch() const;
 
     // ---- for commands ----
     // Runs frames; false once the driver has stopped.

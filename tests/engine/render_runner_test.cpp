@@ -217,13 +217,23 @@ private:
     std::string picture_;
 };
 
+// Draws a random number while it launches, as a first screen's particles do.
+class DrawingApp : public TinyApp {
+public:
+    using TinyApp::TinyApp;
+    bool applicationDidFinishLaunching() override {
+        log("tiny drew %u", static_cast<unsigned>(random().nextU32()));
+        return TinyApp::applicationDidFinishLaunching();
+    }
+};
+
+template <class App = TinyApp>
 int runWith(const std::vector<std::string>& args, const std::string& picture) {
     std::vector<std::string> all{"game"};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& a : all) argv.push_back(a.data());
-    return runGame(static_cast<int>(argv.size()), argv.data(),
-                   [picture] { return std::make_unique<TinyApp>(picture); });
+    return runGame(static_cast<int>(argv.size()), argv.data(), [picture] { return std::make_unique<App>(picture); });
 }
 
 std::string slurp(const std::string& path) {
@@ -278,6 +288,20 @@ TEST_F(RunGame, HeadlessScriptWritesShotsAndATrace) {
     // While in the background no frame runs: 30 frames, then the tap's two.
     EXPECT_NE(trace.find("{\"frame\":30,\"kind\":\"script\",\"name\":\"tap\""), std::string::npos);
     EXPECT_NE(trace.find("{\"frame\":32,\"kind\":\"script\",\"name\":\"shot\""), std::string::npos);
+}
+
+TEST_F(RunGame, TheFirstSeedAlsoFixesTheDrawsOfTheLaunch) {
+    // The seed stands after the launch and a wait, and a second one follows:
+    // the launch's draw is still the first seed's first number.
+    script("wait 0.1\nseed 9\nwait 0.1\nseed 4\n");
+    LogCapture logs;
+    ASSERT_EQ(runWith<DrawingApp>({"--headless", "--size", "64x48", "--script", dir_.file("play.txt")}, "green.png"),
+              0);
+    Random seeded(9);
+    EXPECT_TRUE(logs.contains("tiny drew " + std::to_string(seeded.nextU32()))) << logs.text();
+    // The lines themselves still seed where they stand.
+    Random fourth(4);
+    EXPECT_EQ(random().nextU32(), fourth.nextU32());
 }
 
 TEST_F(RunGame, ABadScriptLineExitsWithItsLineNumberBeforeLaunching) {

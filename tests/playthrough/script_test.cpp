@@ -97,6 +97,33 @@ std::string readFile(const std::string& path) {
     return ss.str();
 }
 
+// The game binary run headless on a small surface in `dir` (shots, the trace
+// "trace.jsonl" and the log "game.log" are written there).
+struct Played {
+    int status = -1;
+    std::string log;
+    bool noGl = false;
+    bool ok() const { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
+    std::string tail() const { return log.substr(log.size() > 2000 ? log.size() - 2000 : 0); }
+};
+
+Played play(const sprout::testing::TempDir& dir, const std::string& script) {
+    const std::string command = "cd '" + dir.path() + "' && SPROUT_WRITABLE_DIR='" + dir.path() +
+                                "' ALSOFT_DRIVERS=null LIBGL_ALWAYS_SOFTWARE=1 '" SPROUT_GAME_BINARY
+                                "' --headless --size 256x192 --script '" + script +
+                                "' --trace trace.jsonl > game.log 2>&1";
+    Played p;
+    p.status = std::system(command.c_str());
+    p.log = readFile(dir.file("game.log"));
+    p.noGl = p.log.find("no GL context") != std::string::npos;
+    return p;
+}
+
+void writeText(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
 struct Patient {
     Script script;
     const char* teeth;
@@ -117,15 +144,9 @@ TEST_P(ScriptPlay, GameBinaryPlaysTheScriptToTheReward) {
     const Patient& patient = GetParam();
     const std::string script = std::string(SPROUT_SOURCE_DIR) + "/" + scriptPath(patient.script);
     sprout::testing::TempDir dir;
-    const std::string command = "cd '" + dir.path() + "' && SPROUT_WRITABLE_DIR='" + dir.path() +
-                                "' ALSOFT_DRIVERS=null LIBGL_ALWAYS_SOFTWARE=1 '" SPROUT_GAME_BINARY
-                                "' --headless --size 256x192 --script '" + script +
-                                "' --trace trace.jsonl > game.log 2>&1";
-    const int status = std::system(command.c_str());
-    const std::string log = readFile(dir.file("game.log"));
-    if (log.find("no GL context") != std::string::npos) GTEST_SKIP() << "no GL context here: " << log.substr(0, 300);
-    ASSERT_TRUE(WIFEXITED(status)) << log;
-    ASSERT_EQ(WEXITSTATUS(status), 0) << log.substr(log.size() > 2000 ? log.size() - 2000 : 0);
+    const Played played = play(dir, script);
+    if (played.noGl) GTEST_SKIP() << "no GL context here: " << played.log.substr(0, 300);
+    ASSERT_TRUE(played.ok()) << played.tail();
 
     // A picture for every shot of the script.
     int shots = 0;
@@ -215,6 +236,27 @@ TEST_P(ScriptPlay, GameBinaryPlaysTheScriptToTheReward) {
     ASSERT_GE(clap, 0) << "no clap after the finished screen came";
     EXPECT_TRUE(json_is_true(at(trace.detail(clap), "loop")));
     EXPECT_GE(trace.find("log", "line", "text", patient.rewardLog, finished), 0);
+}
+
+TEST(ScriptRuns, TwoRunsOfOneScriptDrawTheSameShots) {
+    // The seed stands after the home screen's shower began: its particles
+    // repeat all the same, and so does everything after the seed.
+    sprout::testing::TempDir scriptDir;
+    const std::string script = scriptDir.file("home.txt");
+    writeText(script, "wait 0.5\ntap 538 203\nwait 2\nshot home.png\nseed 21\nwait 0.5\nshot later.png\n");
+    sprout::testing::TempDir first, second;
+    for (const sprout::testing::TempDir* dir : {&first, &second}) {
+        const Played played = play(*dir, script);
+        if (played.noGl) GTEST_SKIP() << "no GL context here";
+        ASSERT_TRUE(played.ok()) << played.tail();
+    }
+    for (const char* shot : {"home.png", "later.png"}) {
+        SCOPED_TRACE(shot);
+        const std::string a = readFile(first.file(shot)), b = readFile(second.file(shot));
+        ASSERT_EQ(a.compare(1, 3, "PNG"), 0);
+        EXPECT_TRUE(a == b) << "the two runs drew different frames";
+    }
+    EXPECT_NE(readFile(first.file("home.png")), readFile(first.file("later.png"))) << "the screen moves on";
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPatients, ScriptPlay, ::testing::Values(kGirl, kBoy),
