@@ -13,7 +13,13 @@ height). The output is cached: an asset whose source text (and tool version) is
 unchanged is not made again. Resources/manifest.tsv lists every file with its
 pixel size and role.
 
-Usage: build.py [--out DIR] [--jobs N] [--only SUBSTRING] [--list]
+A file this script made earlier whose asset is no longer made is removed, so
+the folder holds what the manifest lists and nothing more.
+
+Usage: build.py [--out DIR] [--jobs N] [--only SUBSTRING] [--list | --names]
+(--list: kind, name, size and role of every asset; --names: file names only)
+(the build runs it with --out BUILD_FOLDER/Resources; by hand the default is
+build/Resources, scripts/run's build folder)
 """
 
 from __future__ import annotations
@@ -185,16 +191,17 @@ def build_one(a, out_dir: Path, tools: str):
 
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument("--out", default=str(ART.parent / "Resources"))
+    ap.add_argument("--out", default=str(ART.parent / "build" / "Resources"))
     ap.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
     ap.add_argument("--only", default="")
     ap.add_argument("--list", action="store_true")
+    ap.add_argument("--names", action="store_true")
     args = ap.parse_args()
 
     assets = collect()
-    if args.list:
+    if args.list or args.names:
         for a in assets:
-            print(f"{a.kind}\t{a.name}\t{a.width}x{a.height}\t{a.role}")
+            print(a.name if args.names else f"{a.kind}\t{a.name}\t{a.width}x{a.height}\t{a.role}")
         return 0
 
     out_dir = Path(args.out)
@@ -227,9 +234,18 @@ def main():
             continue
         todo.append((a, d))
 
+    # Files made before whose asset is gone (renamed or removed at its source).
+    # Only plain names in this folder: the cache file is data, not a path list.
+    stale = [] if args.only else sorted(set(cache) - {a.name for a in assets})
+    for name in stale:
+        if "/" not in name and not name.startswith("."):
+            (out_dir / name).unlink(missing_ok=True)
+        del cache[name]
+
     failures = []
-    if todo:
-        print(f"art: making {len(todo)} of {len(assets)} assets", flush=True)
+    if todo or stale:
+        print(f"art: making {len(todo)} of {len(assets)} assets"
+              + (f", removing {len(stale)} no longer made" if stale else ""), flush=True)
         with cf.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
             futs = {pool.submit(build_one, a, out_dir, tools[a.kind]): (a, d) for a, d in todo}
             for fut in cf.as_completed(futs):

@@ -5,7 +5,7 @@ design points (1024 x 768, origin bottom left, y up) and write one PNG.
   compose.py OUT.png NAME@X,Y[,Z][,OPACITY][,SCALE][,ROTATION] ... [--res DIR] [--bg COLOUR]
              [--boxes]
 
-  NAME      a picture in the resources folder (default: Resources/ next to art/)
+  NAME      a picture in the resources folder (default: $SPROUT_RESOURCES, else build/Resources)
   X,Y       its centre in design points; "c" for either puts it on the window centre
   Z         draw order, higher on top (default 0; equal z keep the order given)
   OPACITY   0..255 (default 255)
@@ -34,7 +34,7 @@ import sys
 from pathlib import Path
 
 ART = Path(__file__).resolve().parent.parent
-DEFAULT_RES = ART.parent / "Resources"
+DEFAULT_RES = Path(os.environ.get("SPROUT_RESOURCES") or ART.parent / "build" / "Resources")
 W, H = 1024, 768
 PARKED = 1200            # a node at or beyond this is off screen (parked)
 

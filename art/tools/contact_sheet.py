@@ -4,7 +4,10 @@ checkerboard (so transparency shows), each with its file name and real pixel siz
 it. Big pictures are scaled down to the tile; small ones keep their size.
 
 Usage: contact_sheet.py [--resources DIR] [--out FILE] [--tile PX] [--columns N]
-Prints the path of the sheet it wrote.
+Prints the path of the sheet it wrote. DIR defaults to $SPROUT_RESOURCES, else
+build/Resources (scripts/run's build folder). Labels are drawn in Andika, by the
+path of its font file (fonts-sil-andika, from scripts/setup): a font named by
+family alone would need Ghostscript's fonts.
 """
 
 from __future__ import annotations
@@ -19,6 +22,7 @@ import sys
 from pathlib import Path
 
 REPO = Path(__file__).resolve().parents[2]
+FONT = Path("/usr/share/fonts/truetype/andika/Andika-Regular.ttf")
 
 
 def png_size(path: Path):
@@ -41,14 +45,19 @@ def label_text(name: str, size) -> str:
 def main() -> int:
     ap = argparse.ArgumentParser(description="contact sheet of every picture in Resources/")
     ap.add_argument("--resources", default=os.environ.get("SPROUT_RESOURCES")
-                    or str(REPO / "Resources"))
+                    or str(REPO / "build" / "Resources"))
     ap.add_argument("--out", default=str(REPO / "out" / "contact-sheet.png"))
     ap.add_argument("--tile", type=int, default=160, help="largest thumbnail side, pixels")
     ap.add_argument("--columns", type=int, default=0, help="0: about as wide as tall")
+    ap.add_argument("--font", default=str(FONT), help="font file of the labels")
     args = ap.parse_args()
 
     if not shutil.which("montage"):
         print("contact-sheet: ImageMagick's montage is missing (run scripts/setup)",
+              file=sys.stderr)
+        return 1
+    if not Path(args.font).is_file():
+        print(f"contact-sheet: the label font {args.font} is missing (run scripts/setup)",
               file=sys.stderr)
         return 1
     folder = Path(args.resources)
@@ -64,7 +73,8 @@ def main() -> int:
     out = Path(args.out)
     out.parent.mkdir(parents=True, exist_ok=True)
 
-    argv = ["montage", "-background", "white", "-fill", "#3b2a4a", "-pointsize", "11",
+    argv = ["montage", "-font", args.font, "-background", "white", "-fill", "#3b2a4a",
+            "-pointsize", "11",
             "-title", f"{len(pictures)} pictures in {folder}"]
     for p in pictures:
         # Each picture is laid over a checkerboard of its own size, so transparency shows

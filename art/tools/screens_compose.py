@@ -6,7 +6,7 @@ design point, origin bottom left, y up, with its scale and opacity. The previews
 for looking at alignment and at the look; they are not used by the game.
 
 Usage: screens_compose.py [--res DIR] [--out DIR] [--marks]
-  --res    built pictures (default: Resources/ next to art/)
+  --res    built pictures (default: $SPROUT_RESOURCES, else build/Resources)
   --out    where the previews go (default: /tmp/screens_preview)
   --marks  also draw small red crosses at the design points that matter (the pipe's
            shower point, the sprites' positions)
@@ -15,6 +15,7 @@ Usage: screens_compose.py [--res DIR] [--out DIR] [--marks]
 from __future__ import annotations
 
 import argparse
+import os
 import struct
 import subprocess
 import sys
@@ -142,7 +143,7 @@ def treatment(hint="REMOVE_TONGUE_CAVITY.png"):
 
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument("--res", default=str(ART.parent / "Resources"))
+    ap.add_argument("--res", default=os.environ.get("SPROUT_RESOURCES") or str(ART.parent / "build" / "Resources"))
     ap.add_argument("--out", default="/tmp/screens_preview")
     ap.add_argument("--marks", action="store_true")
     args = ap.parse_args()

@@ -66,7 +66,7 @@ def white_at(png: Path, points):
 
 
 def main():
-    res = Path(sys.argv[1] if len(sys.argv) > 1 else ART.parent / "Resources")
+    res = Path(sys.argv[1] if len(sys.argv) > 1 else ART.parent / "build" / "Resources")
     problems = []
     rows = [l.split("\t") for l in (res / "manifest.tsv").read_text().splitlines()[1:]]
     import build

@@ -1,17 +1,25 @@
 #include "base/file_utils.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(__linux__)
+#include <dlfcn.h>
+#include <link.h>
+#endif
 
 #include "base/log.h"
 
-#ifndef SPROUT_DEFAULT_RESOURCES
-#define SPROUT_DEFAULT_RESOURCES "Resources"
+// Where Resources/ sits beside the binary's folder: the installed layout
+// (bin/, lib/ and share/dentist-game/Resources under one prefix), then the
+// build tree's (every binary one folder below the build folder's Resources/).
+#ifndef SPROUT_RESOURCE_DIRS
+#define SPROUT_RESOURCE_DIRS "../share/dentist-game/Resources:../Resources"
 #endif
 
 namespace sprout {
@@ -36,6 +44,27 @@ std::string withSlash(std::string d) {
     return d;
 }
 
+bool isDir(const std::string& p) {
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// `path` with links and ".." resolved; empty when it does not resolve.
+std::string resolved(const std::string& path) {
+    char buf[PATH_MAX];
+    if (path.empty() || !::realpath(path.c_str(), buf)) return {};
+    return buf;
+}
+
+// The folder part of the resolved `path`, with '/'.
+std::string resolvedFolderOf(const std::string& path) {
+    const std::string p = resolved(path);
+    const size_t slash = p.rfind('/');
+    return slash == std::string::npos ? std::string() : p.substr(0, slash + 1);
+}
+
+void binaryMarker() {}
+
 }  // namespace
 
 FileUtils& FileUtils::instance() {
@@ -43,9 +72,47 @@ FileUtils& FileUtils::instance() {
     return fu;
 }
 
-FileUtils::FileUtils() {
+FileUtils::FileUtils() { searchPaths_.push_back(defaultResourcesDir()); }
+
+std::string FileUtils::binaryDir() {
+#if defined(__linux__)
+    // A shared library's own path comes from the loader's record of it; the
+    // main program's record has no name, and its path is /proc/self/exe.
+    Dl_info info {};
+#if defined(__GLIBC__)
+    struct link_map* map = nullptr;
+    if (::dladdr1(reinterpret_cast<void*>(&binaryMarker), &info, reinterpret_cast<void**>(&map),
+                  RTLD_DL_LINKMAP) != 0 && map && map->l_name && map->l_name[0] != '\0')
+        return resolvedFolderOf(map->l_name);
+#else
+    if (::dladdr(reinterpret_cast<void*>(&binaryMarker), &info) != 0 && info.dli_fname &&
+        std::strchr(info.dli_fname, '/'))
+        return resolvedFolderOf(info.dli_fname);
+#endif
+    return resolvedFolderOf("/proc/self/exe");
+#else
+    return {};
+#endif
+}
+
+std::string FileUtils::defaultResourcesDir() {
     const char* env = std::getenv("SPROUT_RESOURCES");
-    searchPaths_.push_back(withSlash(env && *env ? env : SPROUT_DEFAULT_RESOURCES));
+    if (env && *env) return withSlash(env);
+    const std::string base = binaryDir();
+    std::string first;
+    std::string_view list = SPROUT_RESOURCE_DIRS;
+    while (!list.empty()) {
+        const size_t colon = list.find(':');
+        const std::string rel(list.substr(0, colon));
+        list = colon == std::string_view::npos ? std::string_view() : list.substr(colon + 1);
+        if (rel.empty()) continue;
+        const std::string dir = withSlash(rel.front() == '/' ? rel : base + rel);
+        if (isDir(dir)) return withSlash(resolved(dir));
+        if (first.empty()) first = dir;
+    }
+    logEngine("no Resources folder found beside %s (looked for %s); set SPROUT_RESOURCES",
+              base.empty() ? "the program" : base.c_str(), SPROUT_RESOURCE_DIRS);
+    return first.empty() ? std::string("Resources/") : first;
 }
 
 void FileUtils::setSearchPaths(std::vector<std::string> paths) {

@@ -14,8 +14,8 @@ class FileUtils {
 public:
     static FileUtils& instance();
 
-    // Directories searched in order for a relative name. Starts with the build's
-    // Resources/ folder, or $SPROUT_RESOURCES when set.
+    // Directories searched in order for a relative name. Starts with
+    // defaultResourcesDir().
     void setSearchPaths(std::vector<std::string> paths);
     const std::vector<std::string>& searchPaths() const { return searchPaths_; }
 
@@ -27,6 +27,17 @@ public:
     // Whole file contents, or nothing when missing or unreadable.
     std::optional<std::vector<std::uint8_t>> readAll(std::string_view name) const;
     static std::optional<std::vector<std::uint8_t>> readPath(const std::string& path);
+
+    // The game's Resources/ folder, ending with '/': $SPROUT_RESOURCES when set,
+    // else the first existing folder of SPROUT_RESOURCE_DIRS (':'-separated,
+    // relative to the folder of the binary the engine is linked into: the
+    // executable, or the shared library a Java host loads), so a build tree or
+    // an installed tree works wherever it is moved. When none exists, the first
+    // of them (and one log line says so).
+    static std::string defaultResourcesDir();
+    // The folder of the binary the engine is linked into, ending with '/';
+    // empty when it cannot be told.
+    static std::string binaryDir();
 
     // Ends with '/'. From $SPROUT_WRITABLE_DIR, else $XDG_DATA_HOME/dentist-game,
     // else ~/.local/share/dentist-game; created on first use.

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "ScreenState.h"
+#include "base/file_utils.h"
 #include "base/random.h"
 #include "director/director.h"
 #include "monkey_internal.h"
@@ -16,7 +17,7 @@ namespace fault {
 namespace fs = std::filesystem;
 
 const std::string& resourcesDir() {
-    static const std::string dir = SPROUT_DEFAULT_RESOURCES;
+    static const std::string dir = sprout::FileUtils::defaultResourcesDir();
     return dir;
 }
 

@@ -12,7 +12,7 @@
 
 namespace fault {
 
-// The build's Resources/ folder.
+// The game's Resources/ folder (the build's, or $SPROUT_RESOURCES).
 const std::string& resourcesDir();
 // The game's asset files there (pictures, sounds, particle files), sorted.
 const std::vector<std::string>& assetNames();

@@ -3,6 +3,7 @@
 // them over the real Resources/ and list every asset that is missing or broken.
 #include "assets_check.h"
 
+#include "base/file_utils.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#if !defined(SPROUT_ASSET_NAMES) || !defined(SPROUT_DEFAULT_RESOURCES)
-#error "assets.cmake defines SPROUT_ASSET_NAMES and SPROUT_DEFAULT_RESOURCES"
+#if !defined(SPROUT_ASSET_NAMES)
+#error "assets.cmake defines SPROUT_ASSET_NAMES"
 #endif
 
 namespace sprout::testing::assets {
@@ -158,9 +159,8 @@ TEST(AssetChecks, ManifestRowsAndTheWholeCheckOfOneAsset) {
 class Resources : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* env = std::getenv("SPROUT_RESOURCES");
-        dir = env && *env ? env : SPROUT_DEFAULT_RESOURCES;
-        ASSERT_FALSE(dir.empty()) << "no Resources/ folder: set SPROUT_RESOURCES";
+        // The folder the game itself would use: $SPROUT_RESOURCES, else the build's.
+        dir = sprout::FileUtils::defaultResourcesDir();
         std::string error;
         names = read_name_list(SPROUT_ASSET_NAMES, error);
         ASSERT_TRUE(error.empty()) << error;
