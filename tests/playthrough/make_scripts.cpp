@@ -2,8 +2,8 @@
 //
 //   playthrough_scripts [--girl FILE] [--boy FILE] [--tour FILE]
 //
-// Run from the top of the source tree so the game's Resources/ are found, or
-// let the build's default search path find them.
+// The game's Resources/ are the build folder's, found beside this program's
+// folder as the game finds them (or where SPROUT_RESOURCES says).
 
 #include <cstdio>
 #include <cstring>
