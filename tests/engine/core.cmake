@@ -1,4 +1,5 @@
-# Engine core: geometry and transforms, actions, scheduler, dispatch, director, services.
+# Engine core: geometry and transforms, actions, scheduler, dispatch, director, services,
+# where the game's Resources/ are found.
 sprout_gtest(engine_core_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/geometry_test.cpp
@@ -8,4 +9,5 @@ sprout_gtest(engine_core_tests
     ${CMAKE_CURRENT_LIST_DIR}/director_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/settings_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/services_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/resources_dir_test.cpp
   LABELS engine)
