@@ -99,6 +99,9 @@ std::string FileUtils::defaultResourcesDir() {
     const char* env = std::getenv("SPROUT_RESOURCES");
     if (env && *env) return withSlash(env);
     const std::string base = binaryDir();
+    // Without a known binary (the browser's preloaded file system) the folder is
+    // named from the working directory.
+    if (base.empty()) return "Resources/";
     std::string first;
     std::string_view list = SPROUT_RESOURCE_DIRS;
     while (!list.empty()) {
@@ -111,7 +114,7 @@ std::string FileUtils::defaultResourcesDir() {
         if (first.empty()) first = dir;
     }
     logEngine("no Resources folder found beside %s (looked for %s); set SPROUT_RESOURCES",
-              base.empty() ? "the program" : base.c_str(), SPROUT_RESOURCE_DIRS);
+              base.c_str(), SPROUT_RESOURCE_DIRS);
     return first.empty() ? std::string("Resources/") : first;
 }
 

@@ -33,7 +33,8 @@ public:
     // relative to the folder of the binary the engine is linked into: the
     // executable, or the shared library a Java host loads), so a build tree or
     // an installed tree works wherever it is moved. When none exists, the first
-    // of them (and one log line says so).
+    // of them (and one log line says so); "Resources/" where the binary's folder
+    // cannot be told.
     static std::string defaultResourcesDir();
     // The folder of the binary the engine is linked into, ending with '/';
     // empty when it cannot be told.
