@@ -26,13 +26,14 @@ mkdir "$tmp/play"
 if [ -n "$JAVA" ] && [ -f "$tree/lib/dentist_host.jar" ]; then
     mkdir "$tmp/jvm"
     (
-        cd "$tmp/jvm"
+        # README's command, from the top of the tree, with relative paths.
+        cd "$tree"
         if [ -n "$PRELOAD" ]; then
             export LD_PRELOAD=$PRELOAD
             export ASAN_OPTIONS=handle_segv=0:allow_user_segv_handler=1:detect_leaks=0:abort_on_error=1
         fi
-        "$JAVA" -cp "$tree/lib/dentist_host.jar" com.tessurik.plovendraskium.plovendraskium \
-            --library "$tree/lib/libdentist.so" --seconds 1 >game.log 2>&1
+        "$JAVA" -cp lib/dentist_host.jar com.tessurik.plovendraskium.plovendraskium \
+            --library lib/libdentist.so --seconds 1 >"$tmp/jvm/game.log" 2>&1
     ) || { echo "the JVM host with the installed library failed:"; tail -20 "$tmp/jvm/game.log"; exit 1; }
     "$SRC/scripts/check-tour" "$tmp/jvm" -
     grep -q "the home screen is showing" "$tmp/jvm/game.log" || {

@@ -6,7 +6,8 @@ package com.tessurik.plovendraskium;
  * tap on play, the home screen for three seconds, the share button.
  *
  * Usage: plovendraskium [--library PATH] [--size WxH] [--seconds S]
- * The library is looked up on java.library.path unless --library names it.
+ * The library is looked up on java.library.path unless --library names it
+ * (a relative PATH is taken from the working directory).
  */
 final class DesktopHost {
     private DesktopHost() {}
@@ -33,7 +34,7 @@ final class DesktopHost {
                 return 2;
             }
         }
-        if (library != null) System.load(library);
+        if (library != null) System.load(new java.io.File(library).getAbsolutePath());
         else System.loadLibrary("dentist");
 
         SharedSettings.open(GameActivity.getWritablePath());
