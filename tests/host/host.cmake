@@ -1,6 +1,7 @@
 # The library inside a real JVM behind the desktop host (host/desktop): the
 # calls it makes of the host, the callbacks from other threads, the shared
-# settings store (JvmHostCheck); sound effects over a long run (JvmSoundCheck).
+# settings store (JvmHostCheck); the library's own frames: sound effects over
+# a long run, the queues while paused, sessions (JvmFrameCheck).
 # Built only when a JDK is present.
 #
 # Under SPROUT_SANITIZE the library carries ASan, which must be the first
@@ -42,5 +43,5 @@ if(TARGET dentist_host AND TARGET dentist_jni)
       TIMEOUT ${timeout})
   endfunction()
   sprout_jvm_check(jvm_host_contract jvm_host_check JvmHostCheck 120)
-  sprout_jvm_check(jvm_host_sound jvm_sound_check JvmSoundCheck 120)
+  sprout_jvm_check(jvm_host_frames jvm_frame_check JvmFrameCheck 120)
 endif()
