@@ -1,5 +1,6 @@
 #include "HostCallbacks.h"
 
+#include <functional>
 #include <string>
 
 #include "Globals.h"
@@ -42,13 +43,17 @@ void AdColonyVideoShown() {
 
 }  // namespace now
 
+namespace {
+void queue(std::function<void()> fn) { Director::instance().runOnRenderThread(std::move(fn), Director::Work::Host); }
+}  // namespace
+
 void ScaleMyView(std::string_view text) {
-    Director::instance().runOnRenderThread([t = std::string(text)]() { now::ScaleMyView(t); });
+    queue([t = std::string(text)]() { now::ScaleMyView(t); });
 }
 
-void saveShareCallback() { Director::instance().runOnRenderThread([]() { now::saveShareCallback(); }); }
-void isAdColonyAdAvailable() { Director::instance().runOnRenderThread([]() { now::isAdColonyAdAvailable(); }); }
-void AdColonyVideoShown() { Director::instance().runOnRenderThread([]() { now::AdColonyVideoShown(); }); }
+void saveShareCallback() { queue([]() { now::saveShareCallback(); }); }
+void isAdColonyAdAvailable() { queue([]() { now::isAdColonyAdAvailable(); }); }
+void AdColonyVideoShown() { queue([]() { now::AdColonyVideoShown(); }); }
 
 // The bridge queues the message itself.
 void message(std::string_view json) { MessageBridge::instance().post(json); }

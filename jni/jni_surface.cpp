@@ -67,7 +67,6 @@ public:
         if (!view_->recreateContext()) logEngine("jni: the offscreen GL context could not be made again");
         view_->attachToDirector();
     }
-    void present() override { view_->present(); }
     const char* kind() const override { return "offscreen"; }
 
 private:

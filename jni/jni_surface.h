@@ -15,14 +15,13 @@ namespace jni {
 
 class Surface {
 public:
-    // Never null. Gives the director its frame size and renderer.
+    // Never null. Gives the director its frame size, renderer and present step
+    // (none where the host swaps itself).
     static std::unique_ptr<Surface> create(int width, int height);
     virtual ~Surface() = default;
     // The context was lost and a new one is current (or must be made): the
     // renderer rebuilds its GL objects; a new surface size is applied.
     virtual void restore(int width, int height) = 0;
-    // Shows the frame just drawn (nothing where the host swaps itself).
-    virtual void present() {}
     virtual const char* kind() const = 0;
 };
 

@@ -8,7 +8,15 @@
 // the first init records it. Pause and resume called on another thread are
 // queued and run at the start of the next frame call. Touches and keys may
 // come from any thread (the dispatcher queues them); so may the host
-// callbacks, which run at the start of the next frame.
+// callbacks, which run at the start of the next frame. Both go through the
+// director's one queue for the rendering thread; the frame itself is the
+// director's (this glue supplies the clock, the input and the surface).
+//
+// Sessions: a session runs from the nativeInit that launches the game to
+// nativeShutdown. Host callbacks, messages, touches and the back key belong
+// to the session they arrive in: whatever is still queued at nativeShutdown
+// is dropped with it, and what arrives while no session runs (before the
+// first nativeInit, after nativeShutdown) is dropped with one log line.
 
 #include <jni.h>
 #ifdef __ANDROID__
@@ -50,9 +58,11 @@ struct Glue {
     bool fixedClock = false;
     double fixedNow = 0.0;
 
-    std::mutex queueMutex;
-    std::vector<std::function<void()>> queued;
-    std::vector<std::function<void()>> running;
+    // Whether a session runs. Held while input is queued and while a session
+    // opens or closes, so nothing slips from one session into the next.
+    std::mutex sessionMutex;
+    bool inSession = false;
+    bool droppedOutside = false;  // the drop outside a session was logged
 };
 
 // Lives as long as the process, like the application object: a JVM does not
@@ -69,24 +79,29 @@ bool onRenderThread() {
 
 // Runs `fn` now on the rendering thread, or queues it for the next frame call.
 void onRenderThreadOrQueue(std::function<void()> fn) {
-    if (onRenderThread()) {
-        fn();
-        return;
-    }
-    Glue& g = glue();
-    std::lock_guard<std::mutex> lock(g.queueMutex);
-    g.queued.push_back(std::move(fn));
+    if (onRenderThread()) fn();
+    else Director::instance().runOnRenderThread(std::move(fn), Director::Work::Lifecycle);
 }
 
-void runQueued() {
+// Queues input from the host (a callback, a message, touches, the back key)
+// for the running session; with none running it is dropped.
+template <typename Queue>
+void forSession(const char* what, Queue&& queue) {
     Glue& g = glue();
+    bool logDrop = false;
     {
-        std::lock_guard<std::mutex> lock(g.queueMutex);
-        if (g.queued.empty()) return;
-        g.queued.swap(g.running);
+        std::lock_guard<std::mutex> lock(g.sessionMutex);
+        if (g.inSession) {
+            queue();
+            return;
+        }
+        logDrop = !g.droppedOutside;
+        g.droppedOutside = true;
     }
-    for (auto& fn : g.running) fn();
-    g.running.clear();
+    if (logDrop)
+        logEngine("jni: %s while no session runs (before nativeInit or after nativeShutdown); dropped, as is "
+                  "all such input until the next nativeInit",
+                  what);
 }
 
 bool envFlag(const char* name) {
@@ -122,6 +137,11 @@ void launch(int width, int height) {
 
     g.surface = jni::Surface::create(width, height);
     g.app = std::make_unique<AppDelegate>();
+    {
+        std::lock_guard<std::mutex> lock(g.sessionMutex);
+        g.inSession = true;
+        g.droppedOutside = false;
+    }
     g.app->run();
 }
 
@@ -144,12 +164,12 @@ void postTouches(JNIEnv* env, TouchPhase phase, jintArray ids, jfloatArray xs, j
     if (jni::clearException(env, "reading touches")) return;
     std::vector<TouchPoint> points(static_cast<std::size_t>(n));
     for (jsize i = 0; i < n; ++i) points[static_cast<std::size_t>(i)] = TouchPoint{id[i], x[i], y[i]};
-    Director::instance().getTouchDispatcher().post(phase, points.data(), n);
+    forSession("touches", [&] { Director::instance().getTouchDispatcher().post(phase, points.data(), n); });
 }
 
 void postTouch(TouchPhase phase, jint id, jfloat x, jfloat y) {
     const TouchPoint p{id, x, y};
-    Director::instance().getTouchDispatcher().post(phase, &p, 1);
+    forSession("touches", [&] { Director::instance().getTouchDispatcher().post(phase, &p, 1); });
 }
 
 std::string text(JNIEnv* env, jstring s) { return jni::toUtf8(env, s); }
@@ -185,7 +205,6 @@ JNIEXPORT void JNICALL Java_com_tessurik_plovendraskium_GameRenderer_nativeInit(
 JNIEXPORT void JNICALL Java_com_tessurik_plovendraskium_GameRenderer_nativeRender(JNIEnv*, jclass) {
     Glue& g = glue();
     if (!g.app) return;
-    runQueued();
     double now;
     if (g.fixedClock) {
         now = g.fixedNow;
@@ -194,7 +213,6 @@ JNIEXPORT void JNICALL Java_com_tessurik_plovendraskium_GameRenderer_nativeRende
         now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     }
     Director::instance().mainLoop(now);
-    if (g.surface) g.surface->present();
 }
 
 JNIEXPORT void JNICALL Java_com_tessurik_plovendraskium_GameRenderer_nativeTouchesBegin(JNIEnv*, jclass, jint id,
@@ -220,7 +238,7 @@ JNIEXPORT void JNICALL Java_com_tessurik_plovendraskium_GameRenderer_nativeTouch
 }
 
 JNIEXPORT void JNICALL Java_com_tessurik_plovendraskium_GameRenderer_nativeKeyBack(JNIEnv*, jclass) {
-    Director::instance().getTouchDispatcher().postBackKey();
+    forSession("the back key", [] { Director::instance().getTouchDispatcher().postBackKey(); });
 }
 
 JNIEXPORT void JNICALL Java_com_tessurik_plovendraskium_GameRenderer_nativeOnPause(JNIEnv*, jclass) {
@@ -237,12 +255,18 @@ JNIEXPORT void JNICALL Java_com_tessurik_plovendraskium_GameRenderer_nativeOnRes
 
 // The host is closing the library for good (the desktop host before it exits;
 // a phone never calls it): scenes, sounds and the drawing surface go on the
-// rendering thread, while the GL context still lives. A later init starts
-// afresh.
+// rendering thread, while the GL context still lives, and the session ends:
+// queued host work and input are dropped with it. A later init starts afresh.
 JNIEXPORT void JNICALL Java_com_tessurik_plovendraskium_GameRenderer_nativeShutdown(JNIEnv*, jclass) {
     Glue& g = glue();
     if (!g.app) return;
-    runQueued();
+    {
+        std::lock_guard<std::mutex> lock(g.sessionMutex);
+        g.inSession = false;
+        g.droppedOutside = false;
+        if (const std::size_t n = Director::instance().queuedHostWork())
+            logEngine("jni: nativeShutdown drops %zu queued host call(s)", n);
+    }
     Director::instance().reset();
     AudioEngine::instance().end();
     g.app.reset();
@@ -254,12 +278,14 @@ JNIEXPORT void JNICALL Java_com_tessurik_plovendraskium_GameRenderer_nativeShutd
 
 // The running screen's state as JSON (what the desktop runner's `state` writes);
 // for the host's tests and diagnostics. Rendering thread.
-// It also names the drawing surface ("surface": "current", "offscreen" or "none").
+// It also names the drawing surface ("surface": "current", "offscreen" or "none")
+// and counts the sound effect voices not given back yet ("voices").
 JNIEXPORT jstring JNICALL Java_com_tessurik_plovendraskium_GameRenderer_nativeScreenState(JNIEnv* env, jclass) {
     std::string state = runningScreenState();
     const Glue& g = glue();
     state.pop_back();
-    state += std::string(",\"surface\":\"") + (g.surface ? g.surface->kind() : "none") + "\"}";
+    state += std::string(",\"surface\":\"") + (g.surface ? g.surface->kind() : "none") + "\"";
+    state += ",\"voices\":" + std::to_string(AudioEngine::instance().heldVoices()) + "}";
     return jni::newString(env, state);
 }
 
@@ -272,19 +298,20 @@ JNIEXPORT void JNICALL Java_com_tessurik_plovendraskium_NativeBridge_ScaleMyView
         logEngine("jni: ScaleMyView without a text; ignored");
         return;
     }
-    host_callbacks::ScaleMyView(text(env, value));
+    const std::string t = text(env, value);
+    forSession("ScaleMyView", [&] { host_callbacks::ScaleMyView(t); });
 }
 
 JNIEXPORT void JNICALL Java_com_tessurik_plovendraskium_NativeBridge_saveShareCallback(JNIEnv*, jclass) {
-    host_callbacks::saveShareCallback();
+    forSession("saveShareCallback", [] { host_callbacks::saveShareCallback(); });
 }
 
 JNIEXPORT void JNICALL Java_com_tessurik_plovendraskium_NativeBridge_isAdColonyAdAvailable(JNIEnv*, jclass) {
-    host_callbacks::isAdColonyAdAvailable();
+    forSession("isAdColonyAdAvailable", [] { host_callbacks::isAdColonyAdAvailable(); });
 }
 
 JNIEXPORT void JNICALL Java_com_tessurik_plovendraskium_NativeBridge_AdColonyVideoShown(JNIEnv*, jclass) {
-    host_callbacks::AdColonyVideoShown();
+    forSession("AdColonyVideoShown", [] { host_callbacks::AdColonyVideoShown(); });
 }
 
 JNIEXPORT void JNICALL Java_com_tessurik_plovendraskium_NativeBridge_nativeMessage(JNIEnv* env, jclass, jstring json) {
@@ -292,7 +319,8 @@ JNIEXPORT void JNICALL Java_com_tessurik_plovendraskium_NativeBridge_nativeMessa
         logEngine("jni: a host message without a text; ignored");
         return;
     }
-    host_callbacks::message(text(env, json));
+    const std::string t = text(env, json);
+    forSession("a host message", [&] { host_callbacks::message(t); });
 }
 
 }  // extern "C"

@@ -336,6 +336,12 @@ bool AudioEngine::isEffectPaused(unsigned id) const {
     return v && v->state == Play::Paused;
 }
 
+int AudioEngine::heldVoices() const {
+    if (!s_->out) return 0;
+    return static_cast<int>(std::count_if(s_->voices.begin(), s_->voices.end(),
+                                          [](const Voice& v) { return v.state != Play::Free; }));
+}
+
 int AudioEngine::activeVoices() const {
     int n = 0;
     for (int i = 0; i < kEffectVoices; ++i) {

@@ -55,6 +55,9 @@ public:
     // Once per frame: frees the voices of effects that ended. Allocates nothing.
     void update();
     int activeVoices() const;  // playing + paused effects
+    // Voices not given back: playing, paused, or ended but not yet freed by
+    // update(). Stays at kEffectVoices when nothing runs the upkeep.
+    int heldVoices() const;
 
     // Stops everything, frees the device and the decoded sounds, and puts volumes
     // back to 1. The next call opens the output again. Ids keep counting.

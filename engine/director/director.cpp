@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "audio/audio_engine.h"
 #include "base/log.h"
 #include "base/trace.h"
 #include "director/transition.h"
@@ -66,8 +67,14 @@ void Director::replaceScene(Scene* scene) {
     nextPending_ = true;
 }
 
+void Director::setRenderer(Renderer* renderer, std::function<void()> present) {
+    renderer_ = renderer;
+    present_ = std::move(present);
+}
+
 void Director::stopAnimation() {
     animating_ = false;
+    touches_.setHolding(true);
     // The platform may take the drawing context away while the loop stands.
     if (renderer_) renderer_->keepTargets();
 }
@@ -75,10 +82,14 @@ void Director::stopAnimation() {
 void Director::startAnimation() {
     animating_ = true;
     zeroNextDelta_ = true;
+    touches_.setHolding(false);
 }
 
 void Director::mainLoop(double now) {
-    if (!animating_) return;
+    if (!animating_) {
+        runPosted();
+        if (!animating_) return;
+    }
     double dt = 0.0;
     if (zeroNextDelta_) {
         zeroNextDelta_ = false;
@@ -89,20 +100,54 @@ void Director::mainLoop(double now) {
     stepFrame(static_cast<float>(dt));
 }
 
-void Director::runOnRenderThread(std::function<void()> fn) {
+void Director::runOnRenderThread(std::function<void()> fn, Work kind) {
     if (!fn) return;
-    std::lock_guard<std::mutex> lock(postedMutex_);
-    posted_.push_back(std::move(fn));
+    bool firstDrop = false;
+    {
+        std::lock_guard<std::mutex> lock(postedMutex_);
+        posted_.push_back(Posted{nextSeq_++, kind, std::move(fn)});
+        if (kind == Work::Host && ++hostQueued_ > kMaxQueuedHostWork) {
+            auto oldest = std::find_if(posted_.begin(), posted_.end(), [](const Posted& p) { return p.kind == Work::Host; });
+            posted_.erase(oldest);
+            --hostQueued_;
+            firstDrop = !overflowing_;
+            overflowing_ = true;
+        }
+    }
+    if (firstDrop)
+        logEngine("director: more than %zu host calls wait for a frame; the oldest are dropped", kMaxQueuedHostWork);
 }
 
+std::size_t Director::queuedHostWork() {
+    std::lock_guard<std::mutex> lock(postedMutex_);
+    return hostQueued_;
+}
+
+// Runs what was queued before this call, one item at a time and in order (an
+// item may queue more, which waits for the next frame). While the loop stands
+// host work stays queued and only lifecycle work runs; once a queued resume
+// restarts the loop, the host work queued before it runs too.
 void Director::runPosted() {
+    std::uint64_t end;
     {
         std::lock_guard<std::mutex> lock(postedMutex_);
         if (posted_.empty()) return;
-        posted_.swap(running_posted_);
+        end = nextSeq_;
     }
-    for (auto& fn : running_posted_) fn();
-    running_posted_.clear();
+    for (;;) {
+        std::function<void()> fn;
+        {
+            std::lock_guard<std::mutex> lock(postedMutex_);
+            auto it = posted_.begin();
+            if (!animating_)
+                it = std::find_if(posted_.begin(), posted_.end(), [](const Posted& p) { return p.kind == Work::Lifecycle; });
+            if (it == posted_.end() || it->seq >= end) return;
+            fn = std::move(it->fn);
+            if (it->kind == Work::Host && --hostQueued_ == 0) overflowing_ = false;
+            posted_.erase(it);
+        }
+        fn();
+    }
 }
 
 void Director::swapScene() {
@@ -142,31 +187,40 @@ void Director::swapScene() {
     next->onEnterTransitionDidFinish();
 }
 
+void Director::tickTransition(float dt) {
+    if (!isInTransition()) return;
+    auto* tr = static_cast<TransitionScene*>(running_.get());
+    tr->tick(dt);
+    if (!tr->isFinished() || nextPending_) return;
+    RefPtr<Scene> keep = running_;
+    RefPtr<Scene> in = tr->takeInScene();
+    tr->endOutScene();
+    tr->onExit();
+    tr->cleanup();
+    running_ = in;
+    if (in) in->onEnterTransitionDidFinish();
+    if (trace::active()) trace::emit("scene", "entered", trace::Fields().add("name", sceneName(in.get())).str());
+}
+
 void Director::stepFrame(float dt) {
     runPosted();
+    if (!animating_) return;  // stopped, or a queued pause just stopped it
     actions_.update(dt);
     scheduler_.update(dt);
-    if (isInTransition()) {
-        auto* tr = static_cast<TransitionScene*>(running_.get());
-        tr->tick(dt);
-        if (tr->isFinished() && !nextPending_) {
-            RefPtr<Scene> keep = running_;
-            RefPtr<Scene> in = tr->takeInScene();
-            tr->endOutScene();
-            tr->onExit();
-            tr->cleanup();
-            running_ = in;
-            if (in) in->onEnterTransitionDidFinish();
-            if (trace::active())
-                trace::emit("scene", "entered", trace::Fields().add("name", sceneName(in.get())).str());
-        }
-    }
+    tickTransition(dt);
+    AudioEngine::instance().update();
     for (auto& hook : hooks_) hook();
     touches_.dispatch(running_.get(), !isInTransition());
     swapScene();
     drawScene();
+    submitFrame();
     ReleasePool::instance().drain();
     ++frames_;
+}
+
+void Director::submitFrame() {
+    if (renderer_) renderer_->submit();
+    if (present_) present_();
 }
 
 void Director::drawScene() {
@@ -181,6 +235,8 @@ void Director::reset() {
     {
         std::lock_guard<std::mutex> lock(postedMutex_);
         posted_.clear();
+        hostQueued_ = 0;
+        overflowing_ = false;
     }
     RefPtr<Scene> old = running_;
     running_.reset();
@@ -207,6 +263,7 @@ void Director::reset() {
     frame_ = Size();
     design_ = Size();
     renderer_ = nullptr;
+    present_ = nullptr;
 }
 
 }  // namespace sprout

@@ -1,16 +1,25 @@
 #pragma once
-// The director runs one scene at a time and drives the frame:
-//   1. work posted from other threads (host callbacks, host messages),
+// The director runs one scene at a time and owns the frame. stepFrame() does
+// every per-frame duty, in this order, on every platform:
+//   1. work queued for the rendering thread (host callbacks, host messages,
+//      lifecycle calls made on other threads),
 //   2. actions, then scheduled callbacks, then the running transition,
-//   3. touch and key events that arrived since the last frame,
-//   4. the scene change a replace asked for,
-//   5. drawing,
-//   6. the release pool drains.
-// A replace takes effect at step 4, so the rest of the handler that asked for it
+//   3. the audio engine's upkeep (finished effects give their voices back),
+//   4. touch and key events that arrived since the last frame,
+//   5. the scene change a replace asked for,
+//   6. drawing,
+//   7. submitting the frame: the renderer hands its commands to the driver and
+//      the platform presents (so a driver drawing offscreen can free them),
+//   8. the release pool drains.
+// A platform supplies only the clock (mainLoop or a fixed dt), the input (the
+// touch dispatcher, runOnRenderThread) and the surface (setRenderer).
+// A replace takes effect at step 5, so the rest of the handler that asked for it
 // still runs on the old scene. The replaced scene exits, every action and
 // callback of its nodes stops, and it is released.
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -60,10 +69,13 @@ public:
     void stopAnimation();
     void startAnimation();
     bool isAnimating() const { return animating_; }
-    // One frame with dt measured by the clock (nothing while stopped). The first
-    // frame after startAnimation() gets dt 0, never the time spent stopped.
+    // One frame with dt measured by the clock. While stopped only queued
+    // lifecycle work runs (a resume queued from another thread restarts the
+    // loop, and that frame then runs). The first frame after startAnimation()
+    // gets dt 0, never the time spent stopped.
     void mainLoop(double nowSeconds);
-    // One frame with the given dt (headless and tests).
+    // One frame with the given dt (fixed-clock platforms and tests). While
+    // stopped only queued lifecycle work runs; no frame is drawn.
     void stepFrame(float dt);
     std::uint64_t getFrameCount() const { return frames_; }
 
@@ -71,25 +83,39 @@ public:
     Scheduler& getScheduler() { return scheduler_; }
     ActionManager& getActionManager() { return actions_; }
     TouchDispatcher& getTouchDispatcher() { return touches_; }
-    void setRenderer(Renderer* renderer) { renderer_ = renderer; }
+    // The surface: the renderer that draws the frames and how the platform
+    // shows a finished one (a buffer swap; none where the host swaps itself).
+    void setRenderer(Renderer* renderer, std::function<void()> present = nullptr);
     Renderer* getRenderer() const { return renderer_; }
 
-    // Runs `fn` on the rendering thread at the start of the next frame. Safe
-    // to call from any thread.
-    void runOnRenderThread(std::function<void()> fn);
-    // Extra work after the scheduler in every frame (the audio engine's upkeep).
+    // What runOnRenderThread queues. Tasks (the engine's own) and host work
+    // (the host's callbacks and messages) wait while the frame loop stands;
+    // lifecycle work (pause, resume) runs at the next frame call even then.
+    enum class Work { Task, Host, Lifecycle };
+    // At most this much host work waits; beyond it the oldest host work is
+    // dropped (one log line per overflow), so a flood from the host while the
+    // game is paused cannot make the first frame after it slow.
+    static constexpr std::size_t kMaxQueuedHostWork = 64;
+    // Runs `fn` on the rendering thread at the start of the next frame, in
+    // the order queued. Safe to call from any thread.
+    void runOnRenderThread(std::function<void()> fn, Work kind = Work::Task);
+    // Host work waiting for a frame.
+    std::size_t queuedHostWork();
+    // Extra work after the audio upkeep in every frame (tests' checks).
     void addFrameHook(std::function<void()> fn) { hooks_.push_back(std::move(fn)); }
 
     // Draws the running scene through the renderer without advancing time.
     void drawScene();
     // Ends every scene and clears every queue, action and callback: the state of
-    // a fresh process (process end and tests).
+    // a fresh process (the end of a session, process end and tests).
     void reset();
 
 private:
     Director() = default;
     void swapScene();
     void runPosted();
+    void tickTransition(float dt);
+    void submitFrame();
 
     Size frame_;
     Size design_;
@@ -109,11 +135,19 @@ private:
     ActionManager actions_;
     TouchDispatcher touches_;
     Renderer* renderer_ = nullptr;
+    std::function<void()> present_;
     std::vector<std::function<void()>> hooks_;
 
+    struct Posted {
+        std::uint64_t seq;
+        Work kind;
+        std::function<void()> fn;
+    };
     std::mutex postedMutex_;
-    std::vector<std::function<void()>> posted_;
-    std::vector<std::function<void()>> running_posted_;
+    std::deque<Posted> posted_;
+    std::uint64_t nextSeq_ = 0;
+    std::size_t hostQueued_ = 0;
+    bool overflowing_ = false;  // the overflow of this backlog was logged
 };
 
 }  // namespace sprout

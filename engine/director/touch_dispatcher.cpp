@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/log.h"
 #include "scene/layer.h"
 #include "scene/menu.h"
 
@@ -9,18 +10,74 @@ namespace sprout {
 
 void TouchDispatcher::post(TouchPhase phase, const TouchPoint* points, int count) {
     if (!points || count <= 0) return;
-    std::lock_guard<std::mutex> lock(mutex_);
-    events_.push_back(Event{phase, false, static_cast<int>(points_.size()), count});
-    points_.insert(points_.end(), points, points + count);
+    enqueue(phase, false, points, count);
 }
 
-void TouchDispatcher::postBackKey() {
+void TouchDispatcher::postBackKey() { enqueue(TouchPhase::Began, true, nullptr, 0); }
+
+void TouchDispatcher::enqueue(TouchPhase phase, bool backKey, const TouchPoint* points, int count) {
+    bool firstDrop = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!backKey && coalesceMove(phase, points, count)) return;
+        events_.push_back(Event{phase, backKey, static_cast<int>(points_.size()), count});
+        if (count > 0) points_.insert(points_.end(), points, points + count);
+        if ((events_.size() > kMaxQueuedEvents || points_.size() > kMaxQueuedPoints) && dropOldest()) {
+            firstDrop = !overflowing_;
+            overflowing_ = true;
+        }
+    }
+    if (firstDrop)
+        logEngine("touches: more than %zu events or %zu points wait for a frame; the oldest are dropped",
+                  kMaxQueuedEvents, kMaxQueuedPoints);
+}
+
+// Under the lock. Only the last queued event is looked at: a move of exactly
+// its fingers, in the same order, only moves them further.
+bool TouchDispatcher::coalesceMove(TouchPhase phase, const TouchPoint* points, int count) {
+    if (!holding_ || phase != TouchPhase::Moved || events_.empty()) return false;
+    const Event& last = events_.back();
+    if (last.backKey || last.phase != TouchPhase::Moved || last.count != count) return false;
+    TouchPoint* queued = points_.data() + last.first;
+    for (int i = 0; i < count; ++i)
+        if (queued[i].id != points[i].id) return false;
+    std::copy(points, points + count, queued);
+    return true;
+}
+
+// Under the lock: drops the oldest quarter of the events, or more until the
+// points are under three quarters of their cap; never the newest event.
+// False when nothing could go (only one event waits).
+bool TouchDispatcher::dropOldest() {
+    // Points of the events from i on (a back key holds none; its `first` is
+    // where the next event's points start).
+    auto pointsFrom = [this](std::size_t i) { return points_.size() - static_cast<std::size_t>(events_[i].first); };
+    const std::size_t keepPoints = kMaxQueuedPoints - kMaxQueuedPoints / 4;
+    std::size_t drop = std::max<std::size_t>(1, events_.size() / 4);
+    while (drop + 1 < events_.size() && pointsFrom(drop) > keepPoints) ++drop;
+    drop = std::min(drop, events_.size() - 1);
+    if (drop == 0) return false;
+    const std::size_t from = points_.size() - pointsFrom(drop);
+    events_.erase(events_.begin(), events_.begin() + static_cast<std::ptrdiff_t>(drop));
+    points_.erase(points_.begin(), points_.begin() + static_cast<std::ptrdiff_t>(from));
+    for (Event& e : events_) e.first -= static_cast<int>(from);
+    return true;
+}
+
+void TouchDispatcher::setHolding(bool holding) {
     std::lock_guard<std::mutex> lock(mutex_);
-    events_.push_back(Event{TouchPhase::Began, true, 0, 0});
+    holding_ = holding;
+}
+
+std::size_t TouchDispatcher::queuedEvents() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return events_.size();
 }
 
 void TouchDispatcher::reset() {
     std::lock_guard<std::mutex> lock(mutex_);
+    holding_ = false;
+    overflowing_ = false;
     events_.clear();
     points_.clear();
     touches_.clear();
@@ -64,6 +121,7 @@ void TouchDispatcher::dispatch(Scene* running, bool allowed) {
         std::lock_guard<std::mutex> lock(mutex_);
         events_.swap(eventsBack_);
         points_.swap(pointsBack_);
+        overflowing_ = false;
     }
     RefPtr<Scene> keepScene(running);
     for (const Event& e : eventsBack_) handle(e, pointsBack_.data(), running, allowed);

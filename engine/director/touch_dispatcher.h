@@ -8,7 +8,15 @@
 // the remaining touches of the event as one set. A gesture belongs to the scene
 // it began in: after a scene change its later events are dropped. While a
 // transition runs nothing is dispatched.
+//
+// The queue is bounded. While held (the frame loop stands) a move of the same
+// fingers as the last queued event replaces that event's points instead of
+// queueing another. At most kMaxQueuedEvents events and kMaxQueuedPoints points
+// wait at any time; beyond that the oldest quarter is dropped (one log line per
+// overflow), so a flood costs little per event and the first frame after it
+// dispatches a bounded amount.
 
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <unordered_map>
@@ -36,9 +44,16 @@ struct TouchPoint {
 
 class TouchDispatcher {
 public:
+    static constexpr std::size_t kMaxQueuedEvents = 256;
+    static constexpr std::size_t kMaxQueuedPoints = 4096;
+
     // Any thread.
     void post(TouchPhase phase, const TouchPoint* points, int count);
     void postBackKey();
+    // Set while the frame loop stands: moves of the same fingers coalesce.
+    void setHolding(bool holding);
+    // Events waiting for dispatch.
+    std::size_t queuedEvents();
 
     // Rendering thread: dispatches everything posted since the last call.
     void dispatch(Scene* running, bool allowed);
@@ -60,11 +75,16 @@ private:
         WeakRef<Scene> scene;
         WeakRef<Menu> menu;  // the menu that claimed it, if any
     };
+    void enqueue(TouchPhase phase, bool backKey, const TouchPoint* points, int count);
+    bool coalesceMove(TouchPhase phase, const TouchPoint* points, int count);
+    bool dropOldest();
     void handle(const Event& e, const TouchPoint* pts, Scene* running, bool allowed);
     void collect(Scene* running);
     void collectFrom(Node* node);
 
     std::mutex mutex_;
+    bool holding_ = false;
+    bool overflowing_ = false;  // this backlog's overflow was logged
     std::vector<Event> events_, eventsBack_;
     std::vector<TouchPoint> points_, pointsBack_;
     std::unordered_map<int, Active> touches_;

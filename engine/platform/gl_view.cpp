@@ -112,7 +112,7 @@ bool GlView::makeContext() {
 void GlView::attachToDirector() {
     Director& d = Director::instance();
     d.setFrameSize(static_cast<float>(width_), static_cast<float>(height_));
-    d.setRenderer(renderer_.get());
+    d.setRenderer(renderer_.get(), [this] { present(); });
 }
 
 void GlView::resized() {

@@ -37,7 +37,8 @@ public:
     int pixelWidth() const { return width_; }
     int pixelHeight() const { return height_; }
 
-    // Gives the director this view: its frame size and the renderer.
+    // Gives the director this view: its frame size, the renderer and the
+    // present step (the director presents every frame it draws).
     void attachToDirector();
     // Reads the surface size again (after a resize) and tells the renderer
     // and the director.

@@ -89,8 +89,9 @@ bool parseArgs(int argc, char** argv, Args& a, std::string& error) {
     return true;
 }
 
-// Runs frames: on the window path at the director's animation interval with
-// the wall clock, headless at a fixed 1/60 s as fast as it can.
+// The clock and the input of the frames the director runs: on the window
+// path the wall clock at the director's animation interval, headless a fixed
+// 1/60 s as fast as it goes. The director draws, submits and presents.
 class FrameLoop : public FrameDriver {
 public:
     FrameLoop(GlView* view, bool headless) : view_(view), headless_(headless) {}
@@ -100,12 +101,11 @@ public:
         if (quit_) return false;
         Director& d = Director::instance();
         if (headless_) {
-            if (d.isAnimating()) d.stepFrame(static_cast<float>(kHeadlessFrame));
+            d.stepFrame(static_cast<float>(kHeadlessFrame));
             return !quit_;
         }
         if (d.isAnimating()) {
             d.mainLoop(seconds());
-            if (view_) view_->present();
             pace(d.getAnimationInterval());
         } else {
             // Stopped (in the background): wait for the window to come back.
@@ -297,9 +297,6 @@ int runGame(int argc, char** argv, std::function<std::unique_ptr<Application>()>
         return 2;
     }
     runner.seedBeforeLaunch();
-
-    // The audio engine's upkeep (finished effects give their voices back).
-    director.addFrameHook([] { AudioEngine::instance().update(); });
 
     std::unique_ptr<Application> app = makeApp ? makeApp() : nullptr;
     if (!app) {

@@ -408,6 +408,12 @@ void GLRenderer::endFrame() {
     finishStats();
 }
 
+void GLRenderer::submit() {
+    if (!ready_) return;
+    flush();
+    glFlush();
+}
+
 void GLRenderer::beginTarget(Texture2D* target) {
     flush();
     if (!target || !target->isRenderTarget()) {

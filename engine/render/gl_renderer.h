@@ -47,6 +47,7 @@ public:
     void popClip() override;
     void beginFrame() override;
     void endFrame() override;
+    void submit() override;
 
     void beginTarget(Texture2D* target) override;
     void endTarget() override;

@@ -47,6 +47,10 @@ public:
     // Start and end of a frame into the window (or the headless surface).
     virtual void beginFrame() {}
     virtual void endFrame() {}
+    // Hands everything drawn so far to the driver (glFlush). Every frame is
+    // submitted: a software driver drawing offscreen keeps the buffers of
+    // commands nobody flushed, and memory grows without end.
+    virtual void submit() {}
 
     // Offscreen drawing (render textures). Flushes what was batched, then
     // draws into `target` (a render-target texture) with the target's own

@@ -54,7 +54,8 @@ int MessageBridge::handlerCount(std::string_view name) const {
 
 void MessageBridge::post(std::string_view jsonText) {
     std::string text(jsonText);
-    Director::instance().runOnRenderThread([text = std::move(text)]() { MessageBridge::instance().handle(text); });
+    Director::instance().runOnRenderThread([text = std::move(text)]() { MessageBridge::instance().handle(text); },
+                                           Director::Work::Host);
 }
 
 void MessageBridge::handle(const std::string& text) {

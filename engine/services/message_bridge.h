@@ -3,7 +3,8 @@
 //
 // The host sends a JSON object; its string member "calling_method_name" names
 // the handler and its optional member "calling_method_params" carries the
-// parameters. Messages may arrive on any thread: they are queued and handled on
+// parameters. Messages may arrive on any thread: they are queued as host work
+// (see Director::runOnRenderThread, which bounds that queue) and handled on
 // the rendering thread at the start of the next frame, where the first handler
 // registered under that name runs as a one-step action on its target node (so in
 // the action update of that frame). A handler whose target has been destroyed

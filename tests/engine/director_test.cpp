@@ -2,11 +2,19 @@
 // work posted from other threads.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "actions/action.h"
+#include "audio/audio_engine.h"
+#include "audio_fixtures.h"
+#include "base/log.h"
+#include "base/trace.h"
 #include "director/director.h"
 #include "director/transition.h"
+#include "render/renderer.h"
 #include "scene/sprite.h"
 #include "support/engine_fixture.h"
 
@@ -156,6 +164,131 @@ TEST_F(DirectorTest, ViewPointsMapOntoTheDesignSpace) {
     EXPECT_FLOAT_EQ(back.x, 400.f);
     EXPECT_FLOAT_EQ(back.y, 240.f);
     EXPECT_EQ(d.getWinSize(), Size(1024, 768));
+}
+
+// ---- one frame owner: every duty of a frame, in one order ----
+
+void mark(const char* what) { trace::emit("frame", what, ""); }
+
+struct MarkingRenderer : NullRenderer {
+    void beginFrame() override { mark("draw"); }
+    void submit() override { mark("submit"); }
+};
+
+struct MarkedRef : Ref {
+    ~MarkedRef() override { mark("released"); }
+};
+
+struct TouchMarker : Layer {
+    static TouchMarker* make() {
+        auto* l = new TouchMarker;
+        l->init();
+        l->autorelease();
+        l->setTouchEnabled(true);
+        return l;
+    }
+    void onTouchesBegan(const TouchSet&) override { mark("touch"); }
+    void tick(float) { mark("timer"); }
+};
+
+TEST_F(DirectorTest, AFrameDoesEveryDutyInOneOrder) {
+    if (!sprout::testing::haveFfmpeg()) GTEST_SKIP() << "ffmpeg not installed";
+    ASSERT_TRUE(sprout::testing::makeTone(pictures.path(), {"blip.mp3", 441, 0.05}));
+    AudioEngine::selectBackend("none");  // sounds end by the wall clock
+    rt.addTeardown([] { AudioEngine::instance().end(); });
+
+    TouchMarker* layer = TouchMarker::make();
+    scene()->addChild(layer);
+    step();
+    MarkingRenderer renderer;
+    Director& d = Director::instance();
+    d.setRenderer(&renderer, [] { mark("present"); });
+
+    trace::Recorder rec;
+    AudioEngine::instance().playEffect("blip.mp3");
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));  // the effect is over
+    layer->runAction(CallFunc::create([] { mark("action"); }));
+    layer->schedule(&TouchMarker::tick, 0.f, 0, 0.f);
+    rt.touchDown(Vec2(500, 400));
+    d.runOnRenderThread([] { mark("queued work"); });
+    (new MarkedRef)->autorelease();
+    step();
+
+    std::vector<std::string> order;
+    for (const trace::Event& e : rec.events()) {
+        if (e.kind == "frame") order.push_back(e.name);
+        if (e.kind == "audio" && e.name == "update") order.push_back("audio upkeep");
+    }
+    const std::vector<std::string> expected{"queued work", "action", "timer", "audio upkeep", "touch",
+                                            "draw",        "submit", "present", "released"};
+    EXPECT_EQ(order, expected);
+    EXPECT_EQ(AudioEngine::instance().heldVoices(), 0) << "the frame gave the ended effect's voice back";
+    d.setRenderer(&rt.renderer());
+}
+
+TEST_F(DirectorTest, WhileStoppedOnlyLifecycleWorkRunsAndHostWorkWaitsInOrder) {
+    Director& d = Director::instance();
+    std::vector<std::string> ran;
+    auto queue = [&](const char* name, Director::Work kind, std::function<void()> also = nullptr) {
+        d.runOnRenderThread(
+            [&ran, name, also] {
+                ran.push_back(name);
+                if (also) also();
+            },
+            kind);
+    };
+    d.stopAnimation();
+    queue("host 1", Director::Work::Host);
+    queue("task 1", Director::Work::Task);
+    const std::uint64_t frames = d.getFrameCount();
+    step(3);
+    d.mainLoop(10.0);
+    EXPECT_TRUE(ran.empty()) << "nothing but lifecycle work runs while the loop stands";
+    EXPECT_EQ(d.getFrameCount(), frames);
+
+    queue("resume", Director::Work::Lifecycle, [&d] { d.startAnimation(); });
+    queue("host 2", Director::Work::Host);
+    d.mainLoop(11.0);
+    EXPECT_EQ(ran, (std::vector<std::string>{"resume", "host 1", "task 1", "host 2"}));
+    EXPECT_EQ(d.getFrameCount(), frames + 1) << "the frame a queued resume restarts runs at once";
+
+    ran.clear();
+    queue("pause", Director::Work::Lifecycle, [&d] { d.stopAnimation(); });
+    queue("host 3", Director::Work::Host);
+    step();
+    EXPECT_EQ(ran, (std::vector<std::string>{"pause"}));
+    EXPECT_EQ(d.getFrameCount(), frames + 1) << "a queued pause stops the frame it arrives in";
+    d.startAnimation();
+    step();
+    EXPECT_EQ(ran, (std::vector<std::string>{"pause", "host 3"}));
+}
+
+TEST_F(DirectorTest, AFloodOfHostWorkKeepsOnlyTheNewestAndLogsOnce) {
+    Director& d = Director::instance();
+    LogCapture logs;
+    std::vector<int> ran;
+    int tasks = 0;
+    d.stopAnimation();
+    std::thread host([&] {
+        for (int i = 0; i < 10000; ++i) {
+            d.runOnRenderThread([&ran, i] { ran.push_back(i); }, Director::Work::Host);
+            if (i % 1000 == 0) d.runOnRenderThread([&tasks] { ++tasks; });
+        }
+    });
+    host.join();
+    EXPECT_EQ(d.queuedHostWork(), Director::kMaxQueuedHostWork);
+    EXPECT_EQ(logs.count("host calls wait for a frame; the oldest are dropped"), 1) << logs.text();
+    d.startAnimation();
+    step();
+    ASSERT_EQ(ran.size(), Director::kMaxQueuedHostWork);
+    EXPECT_EQ(ran.front(), 10000 - static_cast<int>(Director::kMaxQueuedHostWork));
+    EXPECT_EQ(ran.back(), 9999);
+    EXPECT_EQ(tasks, 10) << "the engine's own tasks are never dropped";
+
+    // A new backlog that overflows is logged again.
+    d.stopAnimation();
+    for (std::size_t i = 0; i <= Director::kMaxQueuedHostWork; ++i) d.runOnRenderThread([] {}, Director::Work::Host);
+    EXPECT_EQ(logs.count("host calls wait for a frame; the oldest are dropped"), 2);
 }
 
 }  // namespace

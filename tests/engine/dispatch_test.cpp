@@ -2,6 +2,7 @@
 // gesture stays with its scene, handlers may replace the scene or remove nodes.
 #include <gtest/gtest.h>
 
+#include "base/log.h"
 #include "director/director.h"
 #include "director/transition.h"
 #include "scene/menu.h"
@@ -210,6 +211,82 @@ TEST_F(Dispatch, NothingIsDispatchedDuringATransition) {
     ASSERT_EQ(Director::instance().getRunningScene(), next);
     rt.tap(Vec2(500, 500));
     EXPECT_EQ(nextLayer->events, (std::vector<std::string>{"began 0", "ended 0"}));
+}
+
+// Posts one event of the given fingers, all at one design point.
+void post(TouchPhase phase, std::vector<int> ids, Vec2 design) {
+    const Vec2 v = Director::instance().convertToUI(design);
+    std::vector<TouchPoint> pts;
+    for (int id : ids) pts.push_back(TouchPoint{id, v.x, v.y});
+    Director::instance().getTouchDispatcher().post(phase, pts.data(), static_cast<int>(pts.size()));
+}
+
+TEST_F(Dispatch, MovesOfTheSameFingersCoalesceOnlyWhileTheLoopStands) {
+    struct Case {
+        bool stopped;
+        std::size_t queued;
+        std::vector<std::string> events;
+    };
+    std::vector<std::string> running;
+    for (int i = 0; i < 30; ++i) running.push_back("moved 1");
+    for (int i = 0; i < 30; ++i) running.push_back("moved 1 2");
+    for (int i = 0; i < 10; ++i) running.push_back("moved 1");
+    running.push_back("ended 1");
+    const Case cases[] = {
+        {true, 4, {"moved 1", "moved 1 2", "moved 1", "ended 1"}},
+        {false, 71, running},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stopped ? "stopped" : "running");
+        Director& d = Director::instance();
+        post(TouchPhase::Began, {1, 2}, Vec2(400, 400));
+        step();
+        layer->events.clear();
+        if (c.stopped) d.stopAnimation();
+        for (int i = 0; i < 30; ++i) post(TouchPhase::Moved, {1}, Vec2(401.f + i, 400));
+        for (int i = 0; i < 30; ++i) post(TouchPhase::Moved, {1, 2}, Vec2(500, 401.f + i));
+        for (int i = 0; i < 10; ++i) post(TouchPhase::Moved, {1}, Vec2(600, 401.f + i));
+        post(TouchPhase::Ended, {1}, Vec2(620, 420));
+        EXPECT_EQ(d.getTouchDispatcher().queuedEvents(), c.queued);
+        d.startAnimation();
+        step();
+        EXPECT_EQ(layer->events, c.events);
+        EXPECT_NEAR(layer->last.x, 620.f, 0.01f) << "the newest point is the one kept";
+        post(TouchPhase::Ended, {2}, Vec2(620, 420));
+        step();
+    }
+}
+
+TEST_F(Dispatch, AFloodWhileStoppedIsCappedToTheNewestAndLogsOnce) {
+    Director& d = Director::instance();
+    LogCapture logs;
+    d.stopAnimation();
+    const int fingers = 50000;
+    for (int id = 10; id < 10 + fingers; ++id) {
+        post(TouchPhase::Began, {id}, Vec2(400, 400));
+        post(TouchPhase::Ended, {id}, Vec2(400, 400));
+    }
+    const std::size_t queued = d.getTouchDispatcher().queuedEvents();
+    EXPECT_LE(queued, TouchDispatcher::kMaxQueuedEvents);
+    EXPECT_GE(queued, TouchDispatcher::kMaxQueuedEvents * 3 / 4);
+    EXPECT_EQ(logs.count("the oldest are dropped"), 1) << logs.text();
+    d.startAnimation();
+    step();
+    ASSERT_EQ(layer->events.size(), queued);
+    EXPECT_EQ(layer->events.back(), "ended " + std::to_string(10 + fingers - 1));
+    EXPECT_EQ(d.getTouchDispatcher().touchesDown(), 0);
+
+    // One event larger than the cap of points is kept while it is the newest.
+    std::vector<int> many;
+    for (int id = 0; id < static_cast<int>(TouchDispatcher::kMaxQueuedPoints) + 100; ++id) many.push_back(id);
+    post(TouchPhase::Began, many, Vec2(300, 300));
+    EXPECT_EQ(d.getTouchDispatcher().queuedEvents(), 1u);
+    post(TouchPhase::Began, {7}, Vec2(300, 300));
+    EXPECT_EQ(d.getTouchDispatcher().queuedEvents(), 1u) << "the huge event is the oldest and goes";
+    EXPECT_EQ(logs.count("the oldest are dropped"), 2) << "a new backlog is logged again";
+    layer->events.clear();
+    step();
+    EXPECT_EQ(layer->events, (std::vector<std::string>{"began 7"}));
 }
 
 }  // namespace

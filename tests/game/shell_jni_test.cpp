@@ -31,6 +31,7 @@ void Java_com_tessurik_plovendraskium_GameRenderer_nativeOnPause(JNIEnv*, jclass
 void Java_com_tessurik_plovendraskium_GameRenderer_nativeOnResume(JNIEnv*, jclass);
 void Java_com_tessurik_plovendraskium_GameRenderer_nativeShutdown(JNIEnv*, jclass);
 void Java_com_tessurik_plovendraskium_NativeBridge_saveShareCallback(JNIEnv*, jclass);
+void Java_com_tessurik_plovendraskium_NativeBridge_AdColonyVideoShown(JNIEnv*, jclass);
 }
 
 using namespace sprout;
@@ -173,6 +174,71 @@ TEST_F(JniGlueTest, ShutdownEndsTheGameAndAnInitStartsAfresh) {
     render();
     EXPECT_EQ(screen(), "SplashActivity");
     EXPECT_EQ(trace_.count("host", "hideMore"), 2);
+}
+
+// A host call belongs to the session it arrives in: one queued when the
+// session ends is dropped with it, one made while no session runs (before the
+// first init, between a shutdown and the next init) is dropped too.
+TEST_F(JniGlueTest, HostCallsOutsideTheirSessionNeverRun) {
+    auto hostCalls = [] {
+        std::thread([] {
+            Java_com_tessurik_plovendraskium_NativeBridge_saveShareCallback(nullptr, nullptr);
+            Java_com_tessurik_plovendraskium_NativeBridge_AdColonyVideoShown(nullptr, nullptr);
+            Java_com_tessurik_plovendraskium_GameRenderer_nativeTouchesBegin(nullptr, nullptr, 0, 100.f, 100.f);
+            Java_com_tessurik_plovendraskium_GameRenderer_nativeTouchesEnd(nullptr, nullptr, 0, 100.f, 100.f);
+        }).join();
+    };
+    auto ran = [this] {
+        return logs_.count("Sharing Done") + logs_.count("message box \"AdColony Video Compelte\"") +
+               trace_.count("host", "openMoreApps");
+    };
+
+    hostCalls();  // before the first init
+    EXPECT_EQ(logs_.count("while no session runs"), 1) << "one line for all of it";
+    init(1024, 768);
+    render(3);
+    EXPECT_EQ(ran(), 0) << "calls before the first init are dropped";
+
+    hostCalls();  // queued, then the session ends before a frame takes them
+    Java_com_tessurik_plovendraskium_GameRenderer_nativeShutdown(nullptr, nullptr);
+    EXPECT_TRUE(logs_.contains("nativeShutdown drops 2 queued host call(s)")) << logs_.text();
+    hostCalls();  // after the shutdown
+    EXPECT_EQ(logs_.count("while no session runs"), 2);
+    init(1024, 768);
+    render(3);
+    EXPECT_EQ(ran(), 0) << "nothing of the last session, nor of the time between, reaches the new one";
+    EXPECT_EQ(Director::instance().queuedHostWork(), 0u);
+
+    hostCalls();  // inside the session
+    render(3);
+    EXPECT_EQ(logs_.count("Sharing Done"), 1);
+    EXPECT_EQ(logs_.count("message box \"AdColony Video Compelte\""), 1);
+    EXPECT_EQ(trace_.count("host", "openMoreApps"), 1) << "the tap off play opens the more-apps page";
+}
+
+// A host that goes on sending while the game is paused: the queues stay
+// bounded and the first frame after the resume handles a bounded amount.
+TEST_F(JniGlueTest, AFloodWhilePausedIsCapped) {
+    init(1024, 768);
+    render();
+    pauseGame();
+    std::thread([] {
+        for (int i = 0; i < 20000; ++i) Java_com_tessurik_plovendraskium_NativeBridge_saveShareCallback(nullptr, nullptr);
+        for (int i = 0; i < 200000; ++i) {
+            Java_com_tessurik_plovendraskium_GameRenderer_nativeTouchesBegin(nullptr, nullptr, i % 5, 100.f, 100.f);
+            Java_com_tessurik_plovendraskium_GameRenderer_nativeTouchesEnd(nullptr, nullptr, i % 5, 100.f, 100.f);
+        }
+    }).join();
+    EXPECT_EQ(Director::instance().queuedHostWork(), Director::kMaxQueuedHostWork);
+    EXPECT_LE(Director::instance().getTouchDispatcher().queuedEvents(), TouchDispatcher::kMaxQueuedEvents);
+    EXPECT_EQ(logs_.count("host calls wait for a frame; the oldest are dropped"), 1);
+    EXPECT_EQ(logs_.count("events or 4096 points wait for a frame; the oldest are dropped"), 1);
+    resumeGame();
+    render();
+    EXPECT_EQ(logs_.count("Sharing Done"), static_cast<int>(Director::kMaxQueuedHostWork));
+    EXPECT_LE(trace_.count("host", "openMoreApps"), static_cast<int>(TouchDispatcher::kMaxQueuedEvents / 2));
+    EXPECT_EQ(Director::instance().getTouchDispatcher().touchesDown(), 0);
+    EXPECT_EQ(screen(), "SplashActivity");
 }
 
 TEST(JniSignatures, OnlyTextParametersAreTaken) {
