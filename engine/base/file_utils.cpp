@@ -45,10 +45,19 @@ void makeDirs(const std::string& dir) {
     }
 }
 
+// The folder part of `path` ("." for a bare name) and the name in it.
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+}
+std::string nameOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 // Syncs the directory holding `path` (its entries: a rename into it).
 bool syncDirectoryOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    const std::string dir = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+    const std::string dir = folderOf(path);
     const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return false;
     bool ok = ::fsync(fd) == 0;
@@ -308,10 +317,8 @@ bool FileUtils::writeAtomically(const std::string& path, const void* data, std::
 }
 
 int FileUtils::removeStaleTemps(const std::string& path, int minAgeSeconds) {
-    const std::size_t slash = path.rfind('/');
-    const std::string dir = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
-    const std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".tmp-";
-    DIR* d = ::opendir(dir.c_str());
+    const std::string prefix = nameOf(path) + ".tmp-";
+    DIR* d = ::opendir(folderOf(path).c_str());
     if (!d) return 0;
     const int dfd = ::dirfd(d);
     const std::time_t now = std::time(nullptr);

@@ -176,24 +176,34 @@ private:
     std::optional<std::string> old_;
 };
 
-// While a run lasts: if it has not ended in a generous while, something waits
-// on the named pipe; it is then opened for writing (which lets the waiting
-// reader go on) and the wait is reported.
+// True when a thread of this process sleeps in the kernel waiting for the
+// other end of a named pipe (an open that blocks for want of a writer).
+bool aThreadWaitsOnAPipe() {
+    std::error_code ec;
+    for (const auto& task : fs::directory_iterator("/proc/self/task", ec)) {
+        std::ifstream in(task.path() / "wchan");
+        std::string where;
+        if (std::getline(in, where) && where == "wait_for_partner") return true;
+    }
+    return false;
+}
+
+// While a run lasts: whenever a thread waits on the named pipe, it is opened
+// for writing (which lets the waiting reader go on) and the wait is reported.
 class PipeWatch {
 public:
     explicit PipeWatch(std::string fifo) : fifo_(std::move(fifo)) {
         if (fifo_.empty()) return;
         thread_ = std::thread([this] {
             std::unique_lock<std::mutex> lock(m_);
-            if (cv_.wait_for(lock, std::chrono::seconds(30), [this] { return ended_; })) return;
-            waited_ = true;
-            while (!ended_) {
+            while (!cv_.wait_for(lock, std::chrono::milliseconds(20), [this] { return ended_; })) {
+                if (!aThreadWaitsOnAPipe()) continue;
+                waited_ = true;
                 const int fd = ::open(fifo_.c_str(), O_WRONLY | O_NONBLOCK);
                 if (fd >= 0) {
                     (void)!::write(fd, "{}", 2);
                     ::close(fd);
                 }
-                cv_.wait_for(lock, std::chrono::milliseconds(100), [this] { return ended_; });
             }
         });
     }
