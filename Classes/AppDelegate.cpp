@@ -2,9 +2,11 @@
 
 #include "Globals.h"
 #include "GameConfig.h"
+#include "HelloWorld.h"
 #include "ScreenCommon.h"
 #include "SplashActivity.h"
 #include "audio/audio_engine.h"
+#include "base/file_utils.h"
 #include "base/log.h"
 #include "demoClass.h"
 #include "director/director.h"
@@ -31,6 +33,10 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     // 3. The design space stretched over the whole surface.
     director.setDesignResolutionSize(kDesignWidth, kDesignHeight, ResolutionPolicy::ExactFit);
+
+    // Leftovers of share picture saves that a kill interrupted (the settings
+    // store clears its own when it opens).
+    FileUtils::removeStaleTemps(FileUtils::instance().writablePath() + HelloWorld::kSharePicture);
 
     // 4. Every launch starts unsqueezed with the banner assumed at the top.
     SettingsStore& store = SettingsStore::instance();

@@ -42,11 +42,17 @@ std::optional<std::string> trackingIdFromConfigText(std::string_view text, const
 }
 
 namespace {
-std::optional<std::string> fromFile(const std::string& path) {
-    auto data = FileUtils::readPath(path);
-    if (!data) return std::nullopt;  // no config file: nothing configured there
+// A file planted in the writable folder is never followed through a link; a
+// path the environment names is the operator's own and may be one.
+std::optional<std::string> fromFile(const std::string& path, FileUtils::Links links) {
+    FileUtils::FileRead file = FileUtils::readFile(path, kMaxConfigBytes, links);
+    if (file.status == FileUtils::ReadStatus::Missing) return std::nullopt;  // nothing configured there
+    if (!file.ok()) {
+        log("config: %s is %s; no analytics tracking id from it", path.c_str(), file.why(kMaxConfigBytes).c_str());
+        return std::nullopt;
+    }
     return trackingIdFromConfigText(
-        std::string_view(reinterpret_cast<const char*>(data->data()), data->size()), path.c_str());
+        std::string_view(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size()), path.c_str());
 }
 }  // namespace
 
@@ -56,9 +62,9 @@ std::optional<std::string> analyticsTrackingId() {
         log("config: %s is set but not a usable text; ignored", kTrackingIdEnv);
     }
     if (const char* path = std::getenv(kConfigPathEnv); path && *path) {
-        if (auto id = fromFile(path)) return id;
+        if (auto id = fromFile(path, FileUtils::Links::Follow)) return id;
     }
-    return fromFile(FileUtils::instance().writablePath() + kConfigFileName);
+    return fromFile(FileUtils::instance().writablePath() + kConfigFileName, FileUtils::Links::Refuse);
 }
 
 }  // namespace game_config

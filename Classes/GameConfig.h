@@ -9,8 +9,12 @@
 //      by SPROUT_CONFIG;
 //   3. the same member of "game_config.json" in the writable directory.
 // A config file that is missing is fine; one that cannot be parsed, or whose
-// member is not a usable text, gets a log line and is treated as absent.
+// member is not a usable text, gets a log line and is treated as absent. So
+// does one that is not a regular file (a folder, pipe or device: never read,
+// never waited for), one larger than kMaxConfigBytes, and, in the writable
+// directory, a symbolic link (not followed).
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +25,7 @@ constexpr const char* kTrackingIdEnv = "SPROUT_ANALYTICS_ID";
 constexpr const char* kConfigPathEnv = "SPROUT_CONFIG";
 constexpr const char* kConfigFileName = "game_config.json";
 constexpr const char* kTrackingIdKey = "analytics_tracking_id";
+constexpr std::size_t kMaxConfigBytes = 1024 * 1024;
 
 // The tracking id, or nothing when none is configured.
 std::optional<std::string> analyticsTrackingId();

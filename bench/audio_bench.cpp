@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,55 @@ void BM_Decode(benchmark::State& state, const char* name) {
 }
 BENCHMARK_CAPTURE(BM_Decode, mp3, "music.mp3")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Decode, m4a, "music.m4a")->Unit(benchmark::kMillisecond);
+
+// How long one decode holds the calling (rendering) thread at worst, in
+// milliseconds: the longest sound accepted at the highest rate and bit rate
+// the encoder makes, the same length with no header stating it (decoded up to
+// the cap, then refused), a ten-minute sound that states its length (refused
+// before decoding), and the largest file read, all noise.
+const Tone kLongTones[] = {
+    {"longest.mp3", 220, sprout::audio::kMaxSeconds - 0.5, 2, 48000, "-b:a 320k"},
+    {"longest.m4a", 220, sprout::audio::kMaxSeconds - 0.5, 2, 48000, "-b:a 256k"},
+    {"bare long.mp3", 220, sprout::audio::kMaxSeconds * 3.0, 2, 48000, "-b:a 320k -write_xing 0"},
+    {"ten minutes.mp3", 220, 600, 1, 8000, "-b:a 16k"},
+};
+
+const std::string& longSoundDir() {
+    static const std::string dir = [] {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "sprout-audio-bench-long-XXXXXX").string();
+        if (!::mkdtemp(tmpl.data())) return std::string();
+        for (const Tone& t : kLongTones) {
+            if (!sprout::testing::makeTone(tmpl, t)) return std::string();
+        }
+        return tmpl;
+    }();
+    return dir;
+}
+
+void BM_DecodeStall(benchmark::State& state) {
+    if (!ready(state) || longSoundDir().empty()) return state.SkipWithError("ffmpeg not available");
+    std::vector<std::uint8_t> bytes;
+    const auto which = static_cast<std::size_t>(state.range(0));
+    if (which < std::size(kLongTones)) {
+        bytes = sprout::testing::readBytes(longSoundDir() + "/" + kLongTones[which].name);
+        // Beyond the file cap: what is read of it is all there is.
+        if (bytes.size() > sprout::audio::kMaxFileBytes) bytes.resize(sprout::audio::kMaxFileBytes);
+        state.SetLabel(kLongTones[which].name);
+    } else {
+        bytes.resize(sprout::audio::kMaxFileBytes);
+        std::uint32_t x = 12345;
+        for (auto& b : bytes) b = static_cast<std::uint8_t>((x = x * 1664525u + 1013904223u) >> 24);
+        state.SetLabel("8 MB of noise");
+    }
+    bool ok = false;
+    for (auto _ : state) {
+        sprout::audio::DecodedSound d = sprout::audio::decodeAudio(bytes.data(), bytes.size());
+        ok = d.ok;
+        benchmark::DoNotOptimize(d.pcm.data());
+    }
+    state.counters["played"] = ok ? 1 : 0;
+}
+BENCHMARK(BM_DecodeStall)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 void startVoices(int n) {
     const char* names[] = {"loop a.m4a", "loop b.mp3", "music.mp3", "music.m4a"};

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <new>
+#include <string>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -23,6 +25,9 @@ namespace {
 constexpr const char* kFormats = "mp3,mov,mp4,m4a,3gp,3g2,mj2";
 constexpr int kIoBufferSize = 16 * 1024;
 constexpr std::size_t kMaxFrames = static_cast<std::size_t>(kMaxSeconds) * kSampleRate;
+// Encoder delay and padding a stream may decode beyond its stated length.
+constexpr std::size_t kPaddingFrames = 8192;
+constexpr std::size_t kDecodeLimit = kMaxFrames + kPaddingFrames;
 // Far more output than any MP3 or AAC stream makes from one byte of input.
 constexpr std::size_t kMaxFramesPerByte = 64;
 
@@ -165,17 +170,17 @@ private:
 
     bool convert(const std::uint8_t** in, int count, int room) {
         const std::size_t have = out_.frames();
-        if (have >= kMaxFrames) {
-            out_.truncated = true;
+        if (have >= kDecodeLimit) {
+            out_.tooLong = true;
             return false;
         }
-        room = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(room), kMaxFrames - have));
+        room = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(room), kDecodeLimit - have));
         out_.pcm.resize((have + static_cast<std::size_t>(room)) * kChannels);
         std::uint8_t* dst[1] = {reinterpret_cast<std::uint8_t*>(out_.pcm.data() + have * kChannels)};
         const int got = swr_convert(swr_.get(), dst, room, in, count);
         out_.pcm.resize((have + static_cast<std::size_t>(std::max(got, 0))) * kChannels);
-        if (out_.frames() >= kMaxFrames) {
-            out_.truncated = true;
+        if (out_.frames() >= kDecodeLimit) {
+            out_.tooLong = true;
             return false;
         }
         return true;
@@ -191,6 +196,12 @@ private:
 DecodedSound fail(std::string why) {
     DecodedSound d;
     d.error = std::move(why);
+    return d;
+}
+
+DecodedSound tooLong() {
+    DecodedSound d = fail("longer than " + std::to_string(kMaxSeconds) + " s");
+    d.tooLong = true;
     return d;
 }
 
@@ -252,10 +263,11 @@ DecodedSound decodeWith(const std::uint8_t* data, std::size_t size, const AVInpu
     if (!pkt || !frame) return fail("out of memory");
 
     DecodedSound out;
+    const std::int64_t stated = statedFrames(fmt.get(), st);
+    if (stated > static_cast<std::int64_t>(kMaxFrames)) return tooLong();
     // Room for the stated length up front (plus a little for padding), so the
     // buffer is not regrown while decoding. A length no file of this size could
     // hold is not believed.
-    const std::int64_t stated = statedFrames(fmt.get(), st);
     if (stated > 0) {
         const std::size_t plausible = std::min(kMaxFrames, size * kMaxFramesPerByte);
         out.pcm.reserve(std::min(static_cast<std::size_t>(stated) + 4096, plausible) * kChannels);
@@ -287,9 +299,10 @@ DecodedSound decodeWith(const std::uint8_t* data, std::size_t size, const AVInpu
     if (stated > 0 && static_cast<std::size_t>(stated) < out.frames()) {
         out.pcm.resize(static_cast<std::size_t>(stated) * kChannels);
     }
+    if (out.tooLong || out.frames() > kMaxFrames) return tooLong();
     if (out.pcm.empty()) return fail("no audio decoded");
     // Encoder delay and padding move the end by a few thousand frames at most.
-    if (stated > 0 && !out.truncated) {
+    if (stated > 0) {
         out.statedFrames = static_cast<std::size_t>(stated);
         const std::size_t slack = std::max<std::size_t>(4096, out.statedFrames / 20);
         out.cutShort = out.frames() + slack < out.statedFrames;
@@ -304,15 +317,20 @@ DecodedSound decodeWith(const std::uint8_t* data, std::size_t size, const AVInpu
 DecodedSound decodeAudio(const std::uint8_t* data, std::size_t size) {
     quietLibraries();
     if (!data || size == 0) return fail("empty file");
-    if (size > static_cast<std::size_t>(INT64_MAX / 2)) return fail("file too large");
-    bool opened = false;
-    DecodedSound d = decodeWith(data, size, nullptr, opened);
-    if (d.ok || opened) return d;
-    // A very short MP3 (a click of two or three frames, with no tag or header)
-    // is too little for the prober to be sure of; read it as MP3 before giving up.
-    bool openedAsMp3 = false;
-    DecodedSound mp3 = decodeWith(data, size, av_find_input_format("mp3"), openedAsMp3);
-    return mp3.ok ? mp3 : d;
+    if (size > kMaxFileBytes) return fail("file larger than " + std::to_string(kMaxFileBytes) + " bytes");
+    try {
+        bool opened = false;
+        DecodedSound d = decodeWith(data, size, nullptr, opened);
+        if (d.ok || opened) return d;
+        // A very short MP3 (a click of two or three frames, with no tag or
+        // header) is too little for the prober to be sure of; read it as MP3
+        // before giving up.
+        bool openedAsMp3 = false;
+        DecodedSound mp3 = decodeWith(data, size, av_find_input_format("mp3"), openedAsMp3);
+        return mp3.ok ? mp3 : d;
+    } catch (const std::bad_alloc&) {
+        return fail("no memory for its samples");
+    }
 }
 
 }  // namespace sprout::audio

@@ -11,14 +11,19 @@ namespace sprout::audio {
 
 constexpr int kSampleRate = 44100;
 constexpr int kChannels = 2;
-// Longest sound decoded; the rest of a longer (or hostile) file is dropped.
-constexpr int kMaxSeconds = 15 * 60;
+// Longest sound accepted; a longer one is refused, unplayed. Decoding holds
+// the calling (rendering) thread for about 1 ms per second of sound, and the
+// samples take 10 MB a minute: the cap bounds both. The game's longest sound,
+// its music, lasts 32 s.
+constexpr int kMaxSeconds = 60;
+// Largest sound file read (a minute at 320 kbit/s is 2.4 MB).
+constexpr std::size_t kMaxFileBytes = 8u * 1024u * 1024u;
 
 struct DecodedSound {
     bool ok = false;
     std::string error;             // why decoding failed, when !ok
     std::vector<std::int16_t> pcm;  // interleaved L R L R ...
-    bool truncated = false;        // longer than kMaxSeconds
+    bool tooLong = false;          // refused: longer than kMaxSeconds
     // The container states a length that the stream falls well short of: the
     // file is cut or damaged, and pcm holds only what could be decoded.
     bool cutShort = false;
@@ -27,7 +32,9 @@ struct DecodedSound {
 };
 
 // Decodes a complete MP3 or M4A file held in memory. Never throws; any other
-// container or codec, or bytes that decode to nothing, give ok == false.
+// container or codec, bytes that decode to nothing, a sound longer than
+// kMaxSeconds (refused before decoding when the container states its length)
+// and samples that cannot be allocated give ok == false.
 // Encoder padding at the end (AAC) is cut to the length the container states.
 DecodedSound decodeAudio(const std::uint8_t* data, std::size_t size);
 

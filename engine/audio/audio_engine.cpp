@@ -115,17 +115,14 @@ const AudioEngine::Sound& AudioEngine::sound(std::string_view file) {
     const std::string path = FileUtils::instance().fullPathFor(name);
     if (path.empty()) {
         logEngine("audio: sound file \"%s\" not found; it plays as silence", name.c_str());
-    } else if (auto bytes = FileUtils::readPath(path); !bytes) {
-        logEngine("audio: cannot read sound file \"%s\"; it plays as silence", name.c_str());
+    } else if (FileUtils::FileRead file = FileUtils::readFile(path, audio::kMaxFileBytes); !file.ok()) {
+        logEngine("audio: cannot read sound file \"%s\" (%s); it plays as silence", name.c_str(),
+                  file.why(audio::kMaxFileBytes).c_str());
     } else {
-        audio::DecodedSound d = audio::decodeAudio(bytes->data(), bytes->size());
+        audio::DecodedSound d = audio::decodeAudio(file.bytes.data(), file.bytes.size());
         if (!d.ok) {
             logEngine("audio: cannot decode \"%s\": %s; it plays as silence", name.c_str(), d.error.c_str());
         } else {
-            if (d.truncated) {
-                logEngine("audio: \"%s\" is longer than %d minutes; the rest is dropped", name.c_str(),
-                          audio::kMaxSeconds / 60);
-            }
             if (d.cutShort) {
                 logEngine("audio: \"%s\" ends early (%zu of the %zu frames it states decode); it plays what there is",
                           name.c_str(), d.frames(), d.statedFrames);

@@ -1,10 +1,6 @@
 #include "base/file_utils.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +8,16 @@
 #include <dlfcn.h>
 #include <link.h>
 #endif
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cctype>
+#include <cstring>
+#include <ctime>
+#include <new>
 
 #include "base/log.h"
 
@@ -37,6 +43,31 @@ void makeDirs(const std::string& dir) {
         cur.push_back(dir[i]);
         if ((dir[i] == '/' && i > 0) || i + 1 == dir.size()) ::mkdir(cur.c_str(), 0755);
     }
+}
+
+// The folder part of `path` ("." for a bare name) and the name in it.
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+}
+std::string nameOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Syncs the directory holding `path` (its entries: a rename into it).
+bool syncDirectoryOf(const std::string& path) {
+    const std::string dir = folderOf(path);
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = ::fsync(fd) == 0;
+    // Some file systems cannot sync a directory; the rename is then as
+    // durable as they make it.
+    if (!ok && (errno == EINVAL || errno == EROFS)) ok = true;
+    const int saved = errno;
+    ::close(fd);
+    errno = saved;
+    return ok;
 }
 
 std::string withSlash(std::string d) {
@@ -134,17 +165,95 @@ std::string FileUtils::fullPathFor(std::string_view name) const {
     return {};
 }
 
-std::optional<std::vector<std::uint8_t>> FileUtils::readPath(const std::string& path) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return std::nullopt;
-    std::vector<std::uint8_t> data;
-    std::uint8_t buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.insert(data.end(), buf, buf + n);
-    bool bad = std::ferror(f) != 0;
-    std::fclose(f);
-    if (bad) return std::nullopt;
-    return data;
+namespace {
+
+const char* kindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a named pipe";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a regular file";
+}
+
+}  // namespace
+
+std::string FileUtils::FileRead::why(std::size_t maxBytes) const {
+    switch (status) {
+        case ReadStatus::Ok: return "read";
+        case ReadStatus::Missing: return "missing";
+        case ReadStatus::Link: return "a symbolic link (not followed)";
+        case ReadStatus::NotRegular: return kind ? kind : "not a regular file";
+        case ReadStatus::TooLarge: return "larger than " + std::to_string(maxBytes) + " bytes";
+        case ReadStatus::NoMemory: return "too large to hold in memory";
+        case ReadStatus::Unreadable: return std::strerror(error);
+    }
+    return "unreadable";
+}
+
+FileUtils::FileRead FileUtils::readFile(const std::string& path, std::size_t maxBytes, Links links) {
+    FileRead r;
+    int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+    if (links == Links::Refuse) flags |= O_NOFOLLOW;
+    const int fd = ::open(path.c_str(), flags);
+    if (fd < 0) {
+        r.error = errno;
+        r.status = r.error == ENOENT || r.error == ENOTDIR ? ReadStatus::Missing
+                   : r.error == ELOOP && links == Links::Refuse ? ReadStatus::Link
+                   : r.error == ENXIO || r.error == ENODEV ? ReadStatus::NotRegular
+                                                            : ReadStatus::Unreadable;
+        return r;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        r.error = errno;
+        r.status = ReadStatus::Unreadable;
+    } else if (!S_ISREG(st.st_mode)) {
+        r.status = ReadStatus::NotRegular;
+    } else if (st.st_size < 0 || static_cast<std::uint64_t>(st.st_size) > maxBytes) {
+        r.status = ReadStatus::TooLarge;
+    } else {
+        r.status = ReadStatus::Ok;
+        try {
+            r.bytes.resize(static_cast<std::size_t>(st.st_size));
+            std::size_t have = 0;
+            // The file may grow while it is read: one byte past the cap is
+            // enough to know it is too large.
+            for (;;) {
+                if (have == r.bytes.size()) {
+                    if (have > maxBytes) {
+                        r.status = ReadStatus::TooLarge;
+                        break;
+                    }
+                    r.bytes.resize(std::min(maxBytes + 1, have + 65536));
+                }
+                const ssize_t n = ::read(fd, r.bytes.data() + have, r.bytes.size() - have);
+                if (n < 0 && errno == EINTR) continue;
+                if (n < 0) {
+                    r.error = errno;
+                    r.status = ReadStatus::Unreadable;
+                    break;
+                }
+                if (n == 0) break;
+                have += static_cast<std::size_t>(n);
+            }
+            r.bytes.resize(have);
+        } catch (const std::bad_alloc&) {
+            r.status = ReadStatus::NoMemory;
+        }
+    }
+    if (r.status == ReadStatus::NotRegular) r.kind = kindOf(st.st_mode);
+    ::close(fd);
+    if (!r.ok()) {
+        r.bytes.clear();
+        r.bytes.shrink_to_fit();
+    }
+    return r;
+}
+
+std::optional<std::vector<std::uint8_t>> FileUtils::readPath(const std::string& path, std::size_t maxBytes) {
+    FileRead r = readFile(path, maxBytes);
+    if (!r.ok()) return std::nullopt;
+    return std::move(r.bytes);
 }
 
 std::optional<std::vector<std::uint8_t>> FileUtils::readAll(std::string_view name) const {
@@ -202,8 +311,37 @@ bool FileUtils::writeAtomically(const std::string& path, const void* data, std::
     if (!ok) {
         logEngine("cannot write %s: %s", path.c_str(), std::strerror(errno));
         ::unlink(tmp.c_str());
+        return false;
     }
-    return ok;
+    // The rename lives in the directory: sync it too, or a power cut can
+    // still bring back the old entry (or none).
+    if (!syncDirectoryOf(path)) logEngine("saved %s, but its folder could not be synced: %s", path.c_str(), std::strerror(errno));
+    return true;
+}
+
+int FileUtils::removeStaleTemps(const std::string& path, int minAgeSeconds) {
+    const std::string prefix = nameOf(path) + ".tmp-";
+    DIR* d = ::opendir(folderOf(path).c_str());
+    if (!d) return 0;
+    const int dfd = ::dirfd(d);
+    const std::time_t now = std::time(nullptr);
+    int removed = 0;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        // mkstemp's six characters: letters and digits only.
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+        if (!std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                         [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }))
+            continue;
+        struct stat st {};
+        if (::fstatat(dfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+        const double age = std::difftime(now, st.st_mtime);
+        if (age < minAgeSeconds && age > -minAgeSeconds) continue;  // a writer may still be at it
+        if (::unlinkat(dfd, name.c_str(), 0) == 0) ++removed;
+    }
+    ::closedir(d);
+    if (removed > 0) logEngine("removed %d leftover temp file(s) of %s", removed, path.c_str());
+    return removed;
 }
 
 }  // namespace sprout

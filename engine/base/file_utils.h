@@ -24,9 +24,40 @@ public:
     std::string fullPathFor(std::string_view name) const;
     bool exists(std::string_view name) const { return !fullPathFor(name).empty(); }
 
-    // Whole file contents, or nothing when missing or unreadable.
+    // Files read whole are capped: nothing the game reads comes near this.
+    static constexpr std::size_t kMaxReadBytes = 64u * 1024u * 1024u;
+
+    // How a whole-file read ended.
+    enum class ReadStatus {
+        Ok,
+        Missing,     // no such file
+        Link,        // a symbolic link, and links were not to be followed
+        NotRegular,  // a folder, named pipe, device or socket: never read
+        TooLarge,    // more than the cap
+        NoMemory,    // the bytes could not be held
+        Unreadable,  // any other error (errno in `error`)
+    };
+    enum class Links { Follow, Refuse };
+    struct FileRead {
+        ReadStatus status = ReadStatus::Missing;
+        std::vector<std::uint8_t> bytes;
+        int error = 0;               // errno for Unreadable
+        const char* kind = nullptr;  // for NotRegular: "a named pipe", "a folder", ...
+        bool ok() const { return status == ReadStatus::Ok; }
+        // A few words for log lines ("a named pipe", "larger than 1048576 bytes").
+        std::string why(std::size_t maxBytes) const;
+    };
+    // Reads a regular file whole, never blocking: the file is opened
+    // non-blocking (a named pipe or device answers at once and is refused after
+    // fstat), without following a final symbolic link when `links` is Refuse,
+    // and read only up to `maxBytes`.
+    static FileRead readFile(const std::string& path, std::size_t maxBytes, Links links = Links::Follow);
+
+    // Whole file contents, or nothing when missing, unreadable, not a regular
+    // file or larger than `maxBytes`.
     std::optional<std::vector<std::uint8_t>> readAll(std::string_view name) const;
-    static std::optional<std::vector<std::uint8_t>> readPath(const std::string& path);
+    static std::optional<std::vector<std::uint8_t>> readPath(const std::string& path,
+                                                             std::size_t maxBytes = kMaxReadBytes);
 
     // The game's Resources/ folder, ending with '/': $SPROUT_RESOURCES when set,
     // else the first existing folder of SPROUT_RESOURCE_DIRS (':'-separated,
@@ -47,8 +78,18 @@ public:
 
     // Writes `data` to `path` through a temp file in the same directory and a
     // rename, so a reader sees the old file or the new one, never half of one.
+    // The file is synced before the rename and its directory after it, so a
+    // save that returned true survives a power cut.
     // False (and the old file untouched) when any step fails.
     static bool writeAtomically(const std::string& path, const void* data, std::size_t size);
+
+    // Removes what interrupted writeAtomically() calls for `path` left behind:
+    // regular files named exactly `path` + ".tmp-" + six characters, last
+    // changed at least `minAgeSeconds` ago (a live writer's temp is younger).
+    // Links, folders and every other name are left alone. Returns how many
+    // were removed.
+    static int removeStaleTemps(const std::string& path, int minAgeSeconds = kStaleTempSeconds);
+    static constexpr int kStaleTempSeconds = 60;
 
 private:
     FileUtils();

@@ -113,6 +113,9 @@ GLRenderer::GLRenderer() {
     ready_ = createObjects();
     g_current = this;
     setTextureDeleter(&GLRenderer::deleteNames);
+    GLint maxTexture = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
+    Texture2D::setMaxSide(maxTexture);
     GLint vp[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_VIEWPORT, vp);
     setSurface(std::max(1, vp[2]), std::max(1, vp[3]), 0);
@@ -127,6 +130,7 @@ GLRenderer::~GLRenderer() {
     if (g_current == this) {
         g_current = nullptr;
         setTextureDeleter(nullptr);
+        Texture2D::setMaxSide(0);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <new>
 
 #include "base/file_utils.h"
 #include "base/log.h"
@@ -217,6 +218,12 @@ RefPtr<Texture2D> embeddedTexture(Reader& r, std::string_view file) {
         logEngine("particles %.*s: textureImageData does not inflate", static_cast<int>(file.size()), file.data());
         return nullptr;
     }
+    int w = 0, h = 0;
+    if (png::readSize(pngBytes.data(), pngBytes.size(), w, h) && (w > Texture2D::maxSide() || h > Texture2D::maxSide())) {
+        logEngine("particles %.*s: textureImageData is %dx%d, larger than the renderer's limit of %d; skipped",
+                  static_cast<int>(file.size()), file.data(), w, h, Texture2D::maxSide());
+        return nullptr;
+    }
     png::Image img;
     const std::string what = std::string(file) + " textureImageData";
     if (!png::decode(pngBytes.data(), pngBytes.size(), img, what.c_str())) return nullptr;
@@ -323,10 +330,16 @@ std::shared_ptr<const ParticleDefinition> ParticleCache::definition(std::string_
     std::string key(file);
     if (auto it = defs_.find(key); it != defs_.end()) return it->second;
     std::shared_ptr<const ParticleDefinition> def;
-    if (auto data = FileUtils::instance().readAll(file)) {
-        def = parseParticleDefinition(data->data(), data->size(), file);
-    } else {
-        logEngine("missing particle file \"%s\"; the system stays empty", key.c_str());
+    try {
+        if (auto data = FileUtils::instance().readAll(file)) {
+            def = parseParticleDefinition(data->data(), data->size(), file);
+        } else {
+            logEngine("missing particle file \"%s\"; the system stays empty", key.c_str());
+        }
+    } catch (const std::bad_alloc&) {
+        logEngine("particles \"%s\": no memory to load it; the system stays empty", key.c_str());
+    }
+    if (!def) {
         auto empty = std::make_shared<ParticleDefinition>();
         empty->file = key;
         def = std::move(empty);

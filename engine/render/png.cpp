@@ -2,13 +2,14 @@
 
 #include <spng.h>
 
+#include <new>
+
 #include "base/log.h"
 
 namespace sprout::png {
 
 namespace {
 // Limits that keep a hostile header from asking for gigabytes.
-constexpr std::uint32_t kMaxSide = 8192;
 constexpr std::size_t kMaxChunkCache = 16u * 1024u * 1024u;
 
 struct Ctx {
@@ -28,7 +29,7 @@ bool readSize(const std::uint8_t* data, std::size_t size, int& width, int& heigh
     if (spng_set_png_buffer(c.ctx, data, size) != 0) return false;
     spng_ihdr ihdr{};
     if (spng_get_ihdr(c.ctx, &ihdr) != 0) return false;
-    if (ihdr.width == 0 || ihdr.height == 0 || ihdr.width > kMaxSide || ihdr.height > kMaxSide) return false;
+    if (ihdr.width == 0 || ihdr.height == 0 || ihdr.width > INT32_MAX || ihdr.height > INT32_MAX) return false;
     width = static_cast<int>(ihdr.width);
     height = static_cast<int>(ihdr.height);
     return true;
@@ -50,7 +51,13 @@ bool decode(const std::uint8_t* data, std::size_t size, Image& out, const char* 
     size_t outSize = 0;
     if (!err) err = spng_decoded_image_size(c.ctx, SPNG_FMT_RGBA8, &outSize);
     if (!err) {
-        out.rgba.resize(outSize);
+        try {
+            out.rgba.resize(outSize);
+        } catch (const std::bad_alloc&) {
+            logEngine("%s: no memory for %ux%u pixels", what, ihdr.width, ihdr.height);
+            out = Image{};
+            return false;
+        }
         err = spng_decode_image(c.ctx, out.rgba.data(), outSize, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS);
     }
     if (err) {

@@ -14,9 +14,14 @@ struct Image {
     std::vector<std::uint8_t> rgba;  // width * height * 4, straight alpha
 };
 
-// Width and height from the header only; false for anything that is not a PNG.
+// The largest side decode() accepts, whatever the renderer could take.
+constexpr int kMaxSide = 8192;
+
+// Width and height from the header only (any size the header states; the
+// caller decides what it accepts); false for anything that is not a PNG.
 bool readSize(const std::uint8_t* data, std::size_t size, int& width, int& height);
-// Full decode to RGBA8. False (with a log line naming `what`) on broken data.
+// Full decode to RGBA8. False (with a log line naming `what`) on broken data
+// and when the pixels cannot be allocated; never throws.
 bool decode(const std::uint8_t* data, std::size_t size, Image& out, const char* what = "PNG");
 
 // Multiplies colour by alpha in place (the engine's textures are premultiplied).

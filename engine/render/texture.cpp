@@ -1,5 +1,7 @@
 #include "render/texture.h"
 
+#include <algorithm>
+
 #include "base/file_utils.h"
 #include "base/log.h"
 #include "render/png.h"
@@ -8,6 +10,11 @@ namespace sprout {
 
 namespace {
 TextureDeleter g_deleter = nullptr;
+int g_maxSide = png::kMaxSide;
+std::size_t g_budget = Texture2D::kDefaultDecodedBudget;
+std::size_t g_decoded = 0;
+
+std::size_t decodedSize(int w, int h) { return static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4u; }
 
 std::vector<Texture2D*>& targets() {
     static std::vector<Texture2D*>* list = new std::vector<Texture2D*>;  // lives as long as the process
@@ -18,6 +25,12 @@ std::vector<Texture2D*>& targets() {
 const std::vector<Texture2D*>& Texture2D::renderTargets() { return targets(); }
 
 void setTextureDeleter(TextureDeleter fn) { g_deleter = fn; }
+
+int Texture2D::maxSide() { return g_maxSide; }
+void Texture2D::setMaxSide(int pixels) { g_maxSide = pixels > 0 ? std::min(pixels, png::kMaxSide) : png::kMaxSide; }
+std::size_t Texture2D::decodedBudget() { return g_budget; }
+void Texture2D::setDecodedBudget(std::size_t bytes) { g_budget = bytes; }
+std::size_t Texture2D::decodedBytes() { return g_decoded; }
 
 Texture2D* Texture2D::createFromFile(const std::string& name, const std::string& path, int width, int height) {
     auto* t = new Texture2D;
@@ -66,6 +79,7 @@ Texture2D::~Texture2D() {
                 break;
             }
     }
+    if (counted_) g_decoded -= decodedSize(width_, height_);
     if ((glName_ || glFramebuffer_) && g_deleter) g_deleter(glName_, glFramebuffer_, glGeneration_);
 }
 
@@ -73,6 +87,13 @@ const std::vector<std::uint8_t>* Texture2D::pixels() {
     if (renderTarget_) return nullptr;
     if (!pixels_.empty()) return &pixels_;
     if (broken_ || path_.empty()) return nullptr;
+    const std::size_t bytes = decodedSize(width_, height_);
+    if (!counted_ && (bytes > g_budget || g_decoded > g_budget - bytes)) {
+        logEngine("picture \"%s\" (%dx%d) would take the decoded pictures past their budget of %zu MB; skipped",
+                  name_.c_str(), width_, height_, g_budget >> 20);
+        broken_ = true;
+        return nullptr;
+    }
     auto data = FileUtils::readPath(path_);
     png::Image img;
     if (!data || !png::decode(data->data(), data->size(), img, name_.c_str()) ||
@@ -85,6 +106,8 @@ const std::vector<std::uint8_t>* Texture2D::pixels() {
     }
     png::premultiply(img.rgba);
     pixels_ = std::move(img.rgba);
+    if (!counted_) g_decoded += bytes;
+    counted_ = true;
     return &pixels_;
 }
 

@@ -2,8 +2,11 @@
 // A picture the renderer can draw. Its size is known as soon as it exists (from
 // the PNG header); the pixels are decoded once, when a GL renderer first uploads
 // it, and the CPU copy is dropped after the upload. A lost GL context only
-// marks the texture for upload again: it reloads from its file.
+// marks the texture for upload again: it reloads from its file. A picture too
+// large for the renderer, one past the decoded-picture budget, and one whose
+// pixels cannot be allocated are refused with a log line; the game goes on.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -54,6 +57,22 @@ public:
     // A render target flips v: its rows are stored bottom-up.
     bool flippedV() const { return renderTarget_; }
 
+    // ---- bounds on pictures from files ----
+    // The largest side a picture may have: the renderer's texture limit (a GL
+    // renderer sets it from its context), never above what the PNG decoder
+    // takes. Larger pictures are refused from their header, before decoding.
+    static int maxSide();
+    static void setMaxSide(int pixels);
+    // Decoded bytes (4 per pixel) all file-backed pictures alive may hold, on
+    // the GPU or the CPU. A picture that would take the total past it is
+    // refused before decoding (logged once; it draws nothing).
+    static constexpr std::size_t kDefaultDecodedBudget = 768u * 1024u * 1024u;
+    static std::size_t decodedBudget();
+    static void setDecodedBudget(std::size_t bytes);
+    // What the pictures alive hold now, counted from their first decode until
+    // they go away.
+    static std::size_t decodedBytes();
+
     // ---- render targets across a lost GL context ----
     // Every render target alive (rendering thread only).
     static const std::vector<Texture2D*>& renderTargets();
@@ -81,6 +100,7 @@ private:
     bool keepPixels_ = false;
     bool renderTarget_ = false;
     bool broken_ = false;
+    bool counted_ = false;  // its decoded size is in decodedBytes()
     std::uint32_t glName_ = 0;
     std::uint32_t glFramebuffer_ = 0;
     std::uint32_t glGeneration_ = 0;

@@ -40,8 +40,15 @@ Texture2D* TextureCache::addImage(std::string_view file) {
             ok = png::readSize(head, n, w, h);
         }
     }
-    if (!ok) {
+    // Refused from the header, before a byte is decoded.
+    const bool tooLarge = ok && (w > Texture2D::maxSide() || h > Texture2D::maxSide());
+    if (tooLarge) {
+        logEngine("picture \"%s\" is %dx%d, larger than the renderer's limit of %d; skipped", key.c_str(), w, h,
+                  Texture2D::maxSide());
+    } else if (!ok) {
         logEngine(path.empty() ? "missing picture \"%s\"" : "broken picture \"%s\"", key.c_str());
+    }
+    if (!ok || tooLarge) {
         failed_[key] = true;
         missing_.push_back(key);
         return nullptr;

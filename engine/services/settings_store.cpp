@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <sys/stat.h>
 
 #include "base/file_utils.h"
 #include "base/log.h"
@@ -77,31 +78,63 @@ SettingValue fromJson(json_t* j, bool& ok) {
 
 // ---- FileSettingsBackend ----
 
-FileSettingsBackend::FileSettingsBackend(std::string path) : path_(std::move(path)) { load(); }
+FileSettingsBackend::FileSettingsBackend(std::string path) : path_(std::move(path)) {
+    // Temps of saves that a kill interrupted: only this store writes them.
+    FileUtils::removeStaleTemps(path_);
+    load();
+}
 
 void FileSettingsBackend::reload() {
     values_.clear();
     load();
 }
 
+namespace {
+
+// Moves `path` to a free name `path` + `tag` + time stamp, for inspection; the
+// entry itself moves (a link stays a link, its target untouched). The text
+// for the log line.
+std::string moveAside(const std::string& path, const char* tag) {
+    char stamp[48];
+    std::snprintf(stamp, sizeof stamp, "%s%ld", tag, static_cast<long>(std::time(nullptr)));
+    std::string aside = path + stamp;
+    struct stat st {};
+    for (int n = 2; ::lstat(aside.c_str(), &st) == 0 && n < 100; ++n) aside = path + stamp + "-" + std::to_string(n);
+    if (std::rename(path.c_str(), aside.c_str()) != 0) return "could not move it aside";
+    return "moved to " + aside;
+}
+
+}  // namespace
+
 void FileSettingsBackend::load() {
-    FILE* probe = std::fopen(path_.c_str(), "rb");
-    if (!probe) {
-        if (errno != ENOENT) logEngine("settings: cannot read %s: %s; starting empty", path_.c_str(), std::strerror(errno));
-        return;
+    FileUtils::FileRead file = FileUtils::readFile(path_, kMaxFileBytes, FileUtils::Links::Refuse);
+    using Status = FileUtils::ReadStatus;
+    switch (file.status) {
+        case Status::Ok: break;
+        case Status::Missing: return;
+        case Status::Link:
+            // Read as missing: the next save puts a file of our own in its place.
+            logEngine("settings: %s is a symbolic link; not followed; %s; starting empty", path_.c_str(),
+                      moveAside(path_, ".link-").c_str());
+            return;
+        case Status::NotRegular:
+        case Status::TooLarge:
+            logEngine("settings: %s is %s; %s; starting empty", path_.c_str(), file.why(kMaxFileBytes).c_str(),
+                      moveAside(path_, ".corrupt-").c_str());
+            return;
+        case Status::NoMemory:
+        case Status::Unreadable:
+            logEngine("settings: cannot read %s: %s; starting empty", path_.c_str(), file.why(kMaxFileBytes).c_str());
+            return;
     }
-    std::fclose(probe);
 
     json_error_t err;
-    json_t* root = json_load_file(path_.c_str(), JSON_REJECT_DUPLICATES, &err);
+    json_t* root = json_loadb(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size(),
+                              JSON_REJECT_DUPLICATES, &err);
     if (!root || !json_is_object(root)) {
         // Keep the damaged file for inspection and start afresh.
-        char stamp[32];
-        std::snprintf(stamp, sizeof stamp, ".corrupt-%ld", static_cast<long>(std::time(nullptr)));
-        const std::string aside = path_ + stamp;
-        const bool moved = std::rename(path_.c_str(), aside.c_str()) == 0;
         logEngine("settings: %s is damaged (%s); %s; starting empty", path_.c_str(),
-                  root ? "not an object" : err.text, moved ? ("moved to " + aside).c_str() : "could not move it aside");
+                  root ? "not an object" : err.text, moveAside(path_, ".corrupt-").c_str());
         if (root) json_decref(root);
         return;
     }

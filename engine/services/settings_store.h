@@ -2,8 +2,10 @@
 // The persistent key-value settings store: bool, int, float, double and string
 // values by key. The backing is pluggable so a host application can share the
 // store (its own preferences); the default keeps a JSON file in the writable
-// directory and writes it whole, atomically, on flush(). A corrupt or unreadable
-// file is moved aside with a log line and the store starts empty.
+// directory and writes it whole, atomically, on flush(). A damaged file, one
+// larger than kMaxFileBytes, a folder, pipe or device in its place, or a
+// symbolic link planted there (never followed) is moved aside with a log line
+// and the store starts empty; the next flush writes a file of its own.
 
 #include <map>
 #include <memory>
@@ -28,6 +30,9 @@ public:
 // Keeps the values in memory and in a JSON file.
 class FileSettingsBackend : public SettingsBackend {
 public:
+    static constexpr std::size_t kMaxFileBytes = 1024 * 1024;
+
+    // Removes stale temps of interrupted saves beside `path`, then loads it.
     explicit FileSettingsBackend(std::string path);
     std::optional<SettingValue> get(const std::string& key) override;
     void set(const std::string& key, const SettingValue& value) override;

@@ -86,6 +86,41 @@ TEST_F(AudioDecoder, AVeryShortBareMp3StillDecodes) {
     EXPECT_GT(rms(all.data(), all.size()), 0.02);
 }
 
+// Sounds longer than the cap are refused whole, whether the file states its
+// length (refused before decoding) or not (decoding stops at the cap); one
+// just under it plays. Low rates keep the files quick to make.
+TEST_F(AudioDecoder, SoundsLongerThanTheCapAreRefused) {
+    const double cap = audio::kMaxSeconds;
+    const struct {
+        Tone tone;
+        bool plays;
+    } cases[] = {
+        {{"under.mp3", 300, cap - 1, 1, 8000, "-b:a 16k"}, true},
+        {{"over.mp3", 300, cap + 1, 1, 8000, "-b:a 16k"}, false},
+        {{"over.m4a", 300, cap + 1, 1, 8000, "-b:a 16k"}, false},
+        // No header that states the length: only the bit rate hints at it.
+        {{"over bare.mp3", 300, cap + 1, 1, 8000, "-b:a 16k -write_xing 0"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tone.name);
+        const DecodedSound d = decodeFile(make(c.tone));
+        EXPECT_EQ(d.ok, c.plays) << d.error;
+        EXPECT_EQ(d.tooLong, !c.plays);
+        if (c.plays) {
+            EXPECT_NEAR(double(d.frames()) / audio::kSampleRate, c.tone.seconds, 0.1);
+        } else {
+            EXPECT_TRUE(d.pcm.empty());
+            EXPECT_NE(d.error.find("longer than"), std::string::npos) << d.error;
+        }
+    }
+    // A file larger than any sound of that length could be is not decoded.
+    std::vector<std::uint8_t> big = readBytes(dir_.file("under.mp3"));
+    big.resize(audio::kMaxFileBytes + 1, 0);
+    const DecodedSound d = decodeAudio(big.data(), big.size());
+    EXPECT_FALSE(d.ok);
+    EXPECT_NE(d.error.find("larger than"), std::string::npos) << d.error;
+}
+
 TEST_F(AudioDecoder, BadBytesAreRefusedWithAReason) {
     const std::vector<std::uint8_t> m4a = readBytes(make({"t.m4a", 441, 0.5, 1, 44100}));
     const std::vector<std::uint8_t> mp3 = readBytes(make({"t.mp3", 441, 0.5, 1, 44100}));

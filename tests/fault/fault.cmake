@@ -16,6 +16,13 @@ sprout_gtest(fault_settings_tests
   LIBS sprout_fault_support sprout_platform PkgConfig::JANSSON
   LABELS fault)
 
+# Pictures too large, past the decoded budget, and a bomb under an
+# address-space limit (a child process of the same program).
+sprout_gtest(fault_pictures_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/fault_pictures_test.cpp ${CMAKE_CURRENT_LIST_DIR}/throwing_new.cpp
+  LIBS sprout_fault_support sprout_platform PkgConfig::ZLIB
+  LABELS fault)
+
 sprout_gtest(fault_gl_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/fault_gl_test.cpp
   LIBS sprout_fault_support sprout_platform

@@ -26,8 +26,20 @@ public final class JvmHostCheck {
         }
         Path dir = Files.createTempDirectory("jvm-host-check");
         GameActivity.setWritablePath(dir.toString());
+        // What killed flushes of an earlier run left, and files of others.
+        Path stale = dir.resolve("host_settings4711.tmp");
+        Path young = dir.resolve("host_settings4712.tmp");
+        Path[] others = {dir.resolve("host_settings_notes.tmp"), dir.resolve("host_settings4713.tmp.bak"),
+                         dir.resolve("other4714.tmp")};
+        for (Path p : new Path[] {stale, young, others[0], others[1], others[2]}) Files.writeString(p, "x");
+        java.nio.file.attribute.FileTime hourAgo =
+                java.nio.file.attribute.FileTime.fromMillis(System.currentTimeMillis() - 3_600_000L);
+        for (Path p : new Path[] {stale, others[0], others[1], others[2]}) Files.setLastModifiedTime(p, hourAgo);
         // What an earlier run left in the host's store.
         SharedSettings.open(dir.toString());
+        check(!Files.exists(stale), "a stale temp of a killed flush is removed when the store opens");
+        check(Files.exists(young), "a temp younger than a minute (a flush may be at it) is kept");
+        for (Path p : others) check(Files.exists(p), "a file the store does not write is kept: " + p.getFileName());
         SharedSettings.putFloat("Scale_Ratio", 0.5f);
         SharedSettings.putBoolean("Ad_Gravity_Bottom", true);
         SharedSettings.flush();
