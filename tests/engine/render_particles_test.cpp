@@ -400,6 +400,36 @@ TEST_F(Particles, FreeParticlesStayInTheWorldGroupedOnesFollowTheSystem) {
     }
 }
 
+TEST_F(Particles, FreeParticlesMoveWithTheirScenesOwnTransform) {
+    // A squeezed or shifted scene carries its free particles like its other
+    // nodes: in the system's space they stay where they were.
+    Keys k = steadyKeys();
+    k["speed"] = "0";
+    k["positionType"] = "0";
+    k["maxParticles"] = "100";
+    k["particleLifespan"] = "10.0";
+    write("scene.plist", xmlPlist(k));
+    Scene* scene = Scene::create();
+    Layer* layer = Layer::create();
+    layer->setPosition(40.f, 30.f);
+    ParticleSystem* p = ParticleSystem::create("scene.plist");
+    p->setPosition(165.f, 513.f);
+    layer->addChild(p);
+    scene->addChild(layer);
+    Director::instance().runWithScene(scene);
+    rt_.step();
+    oneParticle(p);
+    scene->setAnchorPoint(Vec2(0.5f, 0.f));
+    scene->setScaleY(0.9f);
+    scene->setPosition(0.f, 20.f);
+    const Vec2 at = p->particlePositions()[0];
+    EXPECT_NEAR(at.x, 0.f, 1e-3f);
+    EXPECT_NEAR(at.y, 0.f, 1e-3f);
+    // The layer inside the scene is not the scene: moving it leaves them behind.
+    layer->setPosition(50.f, 30.f);
+    EXPECT_NEAR(p->particlePositions()[0].x, -10.f, 1e-3f);
+}
+
 TEST_F(Particles, AFinishedSystemStopsItsUpdateAndFreesItsParticles) {
     Keys k = steadyKeys();
     k["duration"] = "0.2";
