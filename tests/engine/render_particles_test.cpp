@@ -382,16 +382,21 @@ TEST_F(Particles, SeededRunsRepeatAndDifferentSeedsDiffer) {
     EXPECT_NE(a, c);
 }
 
+// Particles that stand still for 10 s, of the given position type.
+Keys standingKeys(const char* positionType) {
+    Keys k = steadyKeys();
+    k["speed"] = "0";
+    k["positionType"] = positionType;
+    k["maxParticles"] = "100";
+    k["particleLifespan"] = "10.0";
+    return k;
+}
+
 TEST_F(Particles, FreeParticlesStayInTheWorldGroupedOnesFollowTheSystem) {
     for (const char* type : {"0", "2"}) {
         SCOPED_TRACE(type);
-        Keys k = steadyKeys();
-        k["speed"] = "0";
-        k["positionType"] = type;
-        k["maxParticles"] = "100";
-        k["particleLifespan"] = "10.0";
         const std::string file = std::string("pos") + type + ".plist";
-        write(file, xmlPlist(k));
+        write(file, xmlPlist(standingKeys(type)));
         ParticleSystem* p = running(file, 0);
         oneParticle(p);
         p->setPosition(100.f, 0.f);
@@ -403,12 +408,7 @@ TEST_F(Particles, FreeParticlesStayInTheWorldGroupedOnesFollowTheSystem) {
 TEST_F(Particles, FreeParticlesMoveWithTheirScenesOwnTransform) {
     // A squeezed or shifted scene carries its free particles like its other
     // nodes: in the system's space they stay where they were.
-    Keys k = steadyKeys();
-    k["speed"] = "0";
-    k["positionType"] = "0";
-    k["maxParticles"] = "100";
-    k["particleLifespan"] = "10.0";
-    write("scene.plist", xmlPlist(k));
+    write("scene.plist", xmlPlist(standingKeys("0")));
     Scene* scene = Scene::create();
     Layer* layer = Layer::create();
     layer->setPosition(40.f, 30.f);

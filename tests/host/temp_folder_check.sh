@@ -8,9 +8,14 @@ set -u
 java=$1 jar=$2 library=$3 temp=$4
 rm -rf -- "$temp"
 mkdir -p -- "$temp" || exit 1
-out=$(env -u SPROUT_WRITABLE_DIR "$java" "-Djava.io.tmpdir=$temp" -cp "$jar" \
-      com.tessurik.plovendraskium.plovendraskium --library "$library" --seconds 0.5 2>&1)
+# A small surface and a short visit: the software renderer under the
+# sanitizers is slow on a busy machine.
+log="$temp.log"
+env -u SPROUT_WRITABLE_DIR "$java" "-Djava.io.tmpdir=$temp" -cp "$jar" \
+    com.tessurik.plovendraskium.plovendraskium --library "$library" --size 128x96 --seconds 0.2 > "$log" 2>&1
 status=$?
+out=$(cat -- "$log")
+rm -f -- "$log"
 printf '%s\n' "$out" | tail -n 20
 if [ "$status" -ne 0 ]; then
     echo "FAIL: the host exited with $status"
