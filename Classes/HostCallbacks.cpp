@@ -18,7 +18,9 @@ namespace host_callbacks {
 namespace now {
 
 void ScaleMyView(std::string_view text) {
-    const int n = parseLeadingInt(text);
+    bool clamped = false;
+    const int n = parseLeadingInt(text, &clamped);
+    if (clamped) log("host: the ScaleMyView number is beyond the int range; %d is used", n);
     // n + 1 in a wider type: the host's number may be as large as an int gets.
     ScalePixels = static_cast<float>(static_cast<long long>(n) + 1);
     demoClass::ScaleMyView_Global();

@@ -104,6 +104,16 @@ std::string sceneJson(const Scene* scene) {
     out += "}";
     return out;
 }
+
+// The fingers down, by id, at their design points: [{"id":0,"at":[x,y]}, ...].
+std::string fingersJson() {
+    std::string out = "[";
+    for (const auto& f : Director::instance().getTouchDispatcher().fingersDown()) {
+        if (out.size() > 1) out += ",";
+        out += "{\"id\":" + std::to_string(f.id) + ",\"at\":[" + num(f.location.x) + "," + num(f.location.y) + "]}";
+    }
+    return out + "]";
+}
 }  // namespace
 
 std::string runningScreenState() {
@@ -117,8 +127,8 @@ std::string runningScreenState() {
         screen->describe(s);
         out = s.json(screen->screenClass());
     }
-    // {"class": ..., "fields": {...}, "scene": {...}}
+    // {"class": ..., "fields": {...}, "scene": {...}, "touches": [...]}
     out.pop_back();
-    out += ",\"scene\":" + sceneJson(scene) + "}";
+    out += ",\"scene\":" + sceneJson(scene) + ",\"touches\":" + fingersJson() + "}";
     return out;
 }

@@ -54,5 +54,6 @@ public:
 const DescribedScreen* describedScreenOf(const sprout::Scene* scene);
 // The running screen's state as JSON: {"class", "fields", "scene"} where
 // "scene" gives the running scene's name, anchor, scale and whether it is a
-// transition ("class" is null when no screen describes itself).
+// transition, and "touches" the fingers down with their ids and design points
+// ("class" is null when no screen describes itself).
 std::string runningScreenState();

@@ -70,7 +70,8 @@ void demoClass::ScaleMyView_Global() {
     }
 }
 
-int parseLeadingInt(std::string_view text) {
+int parseLeadingInt(std::string_view text, bool* clamped) {
+    if (clamped) *clamped = false;
     std::size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r' ||
                                text[i] == '\f' || text[i] == '\v'))
@@ -89,7 +90,9 @@ int parseLeadingInt(std::string_view text) {
         }
     }
     if (negative) value = -value;
-    if (overflow || value > INT_MAX) return negative ? INT_MIN : INT_MAX;
-    if (value < INT_MIN) return INT_MIN;
+    if (overflow || value > INT_MAX || value < INT_MIN) {
+        if (clamped) *clamped = true;
+        return negative ? INT_MIN : INT_MAX;
+    }
     return static_cast<int>(value);
 }

@@ -39,5 +39,6 @@ public:
 };
 
 // The leading integer of a text: blanks, an optional sign, digits; 0 when there
-// are none; clamped to the int range on overflow.
-int parseLeadingInt(std::string_view text);
+// are none; clamped to the int range on overflow (`clamped`, when given, tells
+// whether it was).
+int parseLeadingInt(std::string_view text, bool* clamped = nullptr);

@@ -93,6 +93,13 @@ void TouchDispatcher::cancelAll() {
     touches_.clear();
 }
 
+std::vector<TouchDispatcher::FingerDown> TouchDispatcher::fingersDown() const {
+    std::vector<FingerDown> out;
+    for (const auto& kv : touches_) out.push_back(FingerDown{kv.first, kv.second.touch->getLocation()});
+    std::sort(out.begin(), out.end(), [](const FingerDown& a, const FingerDown& b) { return a.id < b.id; });
+    return out;
+}
+
 void TouchDispatcher::collectFrom(Node* node) {
     // Reverse drawing order: the last drawn (topmost) is served first.
     const auto& kids = node->getChildren();

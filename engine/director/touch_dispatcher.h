@@ -62,6 +62,13 @@ public:
     // Drops queued events and touch state (a fresh process).
     void reset();
     int touchesDown() const { return static_cast<int>(touches_.size()); }
+    // The fingers down now, by id, with their latest design points
+    // (rendering thread; for state dumps, not for the frame).
+    struct FingerDown {
+        int id;
+        Vec2 location;
+    };
+    std::vector<FingerDown> fingersDown() const;
 
 private:
     struct Event {

@@ -100,12 +100,31 @@ void ScriptRunner::addBuiltins() {
         numbers(l, 2, v, ignored);
         return Vec2(static_cast<float>(v[0]), static_cast<float>(v[1]));
     };
-    auto phase = [point](TouchPhase ph) {
-        return [point, ph](ScriptRunner& r, const ScriptLine& l, std::string&) {
-            r.touch(ph, point(l));
+    // X Y and an optional finger; the check has made sure they are numbers.
+    auto phase = [](TouchPhase ph) {
+        return [ph](ScriptRunner& r, const ScriptLine& l, std::string&) {
+            double v[3] = {0, 0, 0};
+            std::string ignored;
+            numbers(l, std::min<std::size_t>(l.args.size(), 3), v, ignored);
+            r.touch(ph, Vec2(static_cast<float>(v[0]), static_cast<float>(v[1])), static_cast<int>(v[2]));
             r.runFrames(1);
             return true;
         };
+    };
+    auto pointAndFinger = [](ScriptRunner&, const ScriptLine& l, std::string& error) {
+        const std::size_t n = l.args.size();
+        if (n != 2 && n != 3) {
+            error = "\"" + l.command + "\" takes X Y and an optional finger, got " + std::to_string(n) + " argument" +
+                    (n == 1 ? "" : "s");
+            return false;
+        }
+        double v[3] = {0, 0, 0};
+        if (!numbers(l, n, v, error)) return false;
+        if (n == 3 && (v[2] < 0 || v[2] > kMaxFinger || std::floor(v[2]) != v[2])) {
+            error = "a finger is a whole number from 0 to " + std::to_string(kMaxFinger);
+            return false;
+        }
+        return true;
     };
     auto nonNegative = [](ScriptRunner&, const ScriptLine& l, std::string& error) {
         double s = 0;
@@ -132,9 +151,10 @@ void ScriptRunner::addBuiltins() {
         r.runFrames(1);
         return true;
     }, wantNumbers(2));
-    addCommand("down", phase(TouchPhase::Began), wantNumbers(2));
-    addCommand("move", phase(TouchPhase::Moved), wantNumbers(2));
-    addCommand("up", phase(TouchPhase::Ended), wantNumbers(2));
+    addCommand("down", phase(TouchPhase::Began), pointAndFinger);
+    addCommand("move", phase(TouchPhase::Moved), pointAndFinger);
+    addCommand("up", phase(TouchPhase::Ended), pointAndFinger);
+    addCommand("cancel", phase(TouchPhase::Cancelled), pointAndFinger);
 
     addCommand("drag", [](ScriptRunner& r, const ScriptLine& l, std::string&) {
         double v[5];

@@ -5,8 +5,9 @@
 //
 //   wait SECONDS            let time pass
 //   tap X Y                 down, a frame, up, a frame
-//   down X Y / move X Y / up X Y
-//                           one touch phase, then a frame
+//   down X Y [FINGER] / move X Y [FINGER] / up X Y [FINGER] / cancel X Y [FINGER]
+//                           one touch phase of a finger (0 to 9; 0 when
+//                           none is given), then a frame
 //   drag X1 Y1 X2 Y2 SECONDS
 //                           down, a move every frame along the line, up
 //   back                    the back key, then a frame
@@ -83,8 +84,10 @@ public:
     bool runFrames(int n);
     // Frames that cover `seconds` (rounded, never negative).
     int framesFor(double seconds) const;
-    // Posts one touch phase at a design point.
+    // Posts one touch phase of finger `id` at a design point.
     void touch(TouchPhase phase, Vec2 design, int id = 0);
+    // Fingers a script can name: 0 to kMaxFinger.
+    static constexpr int kMaxFinger = 9;
     FrameDriver& driver() { return driver_; }
     bool stopped() const { return stopped_; }
 

@@ -16,6 +16,7 @@
 #include "render/png.h"
 #include "render/texture.h"
 #include "render/texture_cache.h"
+#include "scene/layer.h"
 
 namespace sprout {
 
@@ -405,7 +406,17 @@ void ParticleSystem::finish() {
 
 Vec2 ParticleSystem::emitterOrigin() const {
     switch (positionType_) {
-        case PositionType::Free: return convertToWorldSpace(Vec2());
+        case PositionType::Free: {
+            // The origin in the space of the scene the system is in: the
+            // scene's own transform (a view squeeze, a transition's motion)
+            // moves free particles with everything else it shows, and a
+            // picture of the scene's content drawn without that transform (a
+            // render texture) shows them beside the rest of the content.
+            Affine t = nodeToParentTransform();
+            for (const Node* n = getParent(); n && !dynamic_cast<const Scene*>(n); n = n->getParent())
+                t = n->nodeToParentTransform() * t;
+            return t.apply(Vec2());
+        }
         case PositionType::Relative: return getPosition();
         case PositionType::Grouped: break;
     }

@@ -31,8 +31,9 @@ namespace sprout {
 class Texture2D;
 
 enum class EmitterMode { Gravity = 0, Radius = 1 };
-// Free: particles stay where they were emitted in the world when the system
-// moves. Relative: they follow the system's parent but not the system.
+// Free: particles stay where they were emitted in their scene when the system
+// moves (the scene's own transform still carries them, like the rest of the
+// scene). Relative: they follow the system's parent but not the system.
 // Grouped: they move with the system.
 enum class PositionType { Free = 0, Relative = 1, Grouped = 2 };
 

@@ -382,22 +382,52 @@ TEST_F(Particles, SeededRunsRepeatAndDifferentSeedsDiffer) {
     EXPECT_NE(a, c);
 }
 
+// Particles that stand still for 10 s, of the given position type.
+Keys standingKeys(const char* positionType) {
+    Keys k = steadyKeys();
+    k["speed"] = "0";
+    k["positionType"] = positionType;
+    k["maxParticles"] = "100";
+    k["particleLifespan"] = "10.0";
+    return k;
+}
+
 TEST_F(Particles, FreeParticlesStayInTheWorldGroupedOnesFollowTheSystem) {
     for (const char* type : {"0", "2"}) {
         SCOPED_TRACE(type);
-        Keys k = steadyKeys();
-        k["speed"] = "0";
-        k["positionType"] = type;
-        k["maxParticles"] = "100";
-        k["particleLifespan"] = "10.0";
         const std::string file = std::string("pos") + type + ".plist";
-        write(file, xmlPlist(k));
+        write(file, xmlPlist(standingKeys(type)));
         ParticleSystem* p = running(file, 0);
         oneParticle(p);
         p->setPosition(100.f, 0.f);
         const Vec2 at = p->particlePositions()[0];
         EXPECT_NEAR(at.x, std::string(type) == "0" ? -100.f : 0.f, 1e-3f);
     }
+}
+
+TEST_F(Particles, FreeParticlesMoveWithTheirScenesOwnTransform) {
+    // A squeezed or shifted scene carries its free particles like its other
+    // nodes: in the system's space they stay where they were.
+    write("scene.plist", xmlPlist(standingKeys("0")));
+    Scene* scene = Scene::create();
+    Layer* layer = Layer::create();
+    layer->setPosition(40.f, 30.f);
+    ParticleSystem* p = ParticleSystem::create("scene.plist");
+    p->setPosition(165.f, 513.f);
+    layer->addChild(p);
+    scene->addChild(layer);
+    Director::instance().runWithScene(scene);
+    rt_.step();
+    oneParticle(p);
+    scene->setAnchorPoint(Vec2(0.5f, 0.f));
+    scene->setScaleY(0.9f);
+    scene->setPosition(0.f, 20.f);
+    const Vec2 at = p->particlePositions()[0];
+    EXPECT_NEAR(at.x, 0.f, 1e-3f);
+    EXPECT_NEAR(at.y, 0.f, 1e-3f);
+    // The layer inside the scene is not the scene: moving it leaves them behind.
+    layer->setPosition(50.f, 30.f);
+    EXPECT_NEAR(p->particlePositions()[0].x, -10.f, 1e-3f);
 }
 
 TEST_F(Particles, AFinishedSystemStopsItsUpdateAndFreesItsParticles) {

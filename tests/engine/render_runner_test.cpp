@@ -51,6 +51,7 @@ public:
     void onTouchesBegan(const TouchSet& t) override { note('d', t); }
     void onTouchesMoved(const TouchSet& t) override { note('m', t); }
     void onTouchesEnded(const TouchSet& t) override { note('u', t); }
+    void onTouchesCancelled(const TouchSet& t) override { note('c', t); }
     void onBackKey() override { events += "b;"; }
     std::string events;
 
@@ -59,7 +60,10 @@ private:
         const Vec2 p = t.front()->getLocation();
         events += c;
         events += std::to_string(static_cast<int>(std::lround(p.x))) + "," +
-                  std::to_string(static_cast<int>(std::lround(p.y))) + ";";
+                  std::to_string(static_cast<int>(std::lround(p.y)));
+        // Finger 0 goes unnamed.
+        if (t.front()->getId() != 0) events += "@" + std::to_string(t.front()->getId());
+        events += ";";
     }
 };
 
@@ -72,6 +76,12 @@ TEST(ScriptRunnerLoad, RejectsABadLineNamingItsNumber) {
         {"tap 1\n", "play.txt:1: \"tap\" takes 2 numbers, got 1 argument"},
         {"tap 1 2 3\n", "play.txt:1: \"tap\" takes 2 numbers, got 3 arguments"},
         {"down 1 x\n", "play.txt:1: \"x\" is not a number"},
+        {"down 1\n", "play.txt:1: \"down\" takes X Y and an optional finger, got 1 argument"},
+        {"move 1 2 3 4\n", "play.txt:1: \"move\" takes X Y and an optional finger, got 4 arguments"},
+        {"up 1 2 10\n", "play.txt:1: a finger is a whole number from 0 to 9"},
+        {"down 1 2 -1\n", "play.txt:1: a finger is a whole number from 0 to 9"},
+        {"cancel 1 2 0.5\n", "play.txt:1: a finger is a whole number from 0 to 9"},
+        {"cancel 1 2 one\n", "play.txt:1: \"one\" is not a number"},
         {"  # indented comment\nwait -1\n", "play.txt:2: a negative time"},
         {"drag 1 2 3 4\n", "play.txt:1: \"drag\" takes 5 numbers"},
         {"drag 1 2 3 4 -0.5\n", "play.txt:1: a negative time"},
@@ -123,6 +133,10 @@ TEST_F(ScriptRunnerRun, EachCommandRunsItsFramesAndTouches) {
         {"wait 0.5\nwait 0\n", 30, ""},
         {"tap 100 200\n", 2, "d100,200;u100,200;"},
         {"down 10 20\nmove 30 40\nup 50 60\n", 3, "d10,20;m30,40;u50,60;"},
+        // Two fingers at once, each its own touch; a cancelled one.
+        {"down 10 20\ndown 30 40 1\nmove 35 45 1\nmove 15 25\nup 35 45 1\nup 15 25 0\n", 6,
+         "d10,20;d30,40@1;m35,45@1;m15,25;u35,45@1;u15,25;"},
+        {"down 5 6 9\ncancel 7 8 9\nmove 7 8 9\n", 3, "d5,6@9;c7,8@9;"},
         {"drag 0 0 100 50 0.05\n", 5, "d0,0;m33,17;m67,33;m100,50;u100,50;"},
         {"back\n", 1, "b;"},
         {"# only a comment\n\n", 0, ""},

@@ -166,12 +166,19 @@ TEST_F(SharePictureTest, HasTheFullHeightWhileTheViewIsSqueezed) {
     ASSERT_FLOAT_EQ(scene->getScaleY(), 0.9f);
     const Colour bg = colourOf("bg.png");
     EXPECT_FALSE(near(screenFrame().at(512, 760), bg)) << "the squeezed screen leaves the top strip free";
+    advance(2.1);
 
     tap(kShare);
     ASSERT_EQ(hostCalls("SaveImageAndroidJNI"), 1);
     const Image pic = sharePicture();
     EXPECT_TRUE(near(pic.at(512, 760), bg)) << "the picture is not squeezed";
     EXPECT_TRUE(near(pic.at(560, 266), colourOf("name-ipad.png"))) << "the title at its unsqueezed place";
+    EXPECT_TRUE(near(pic.at(10, 325), colourOf("pipe.png"))) << "the pipe at its unsqueezed place";
+    // Every particle alive was emitted on the squeezed screen (they live 2 s):
+    // the picture still shows them on the emitter at (165, 513), 40 points
+    // wide, not where the squeeze had put it (y 462).
+    EXPECT_TRUE(near(pic.at(165, 525), Colour{255, 255, 255})) << "the shower's particles at the pipe";
+    EXPECT_TRUE(near(pic.at(165, 470), bg)) << "no particles below their place";
     EXPECT_TRUE(near(pic.at(100, 400), bg));
     EXPECT_FLOAT_EQ(scene->getScaleY(), 0.9f) << "the screen stays squeezed";
 }

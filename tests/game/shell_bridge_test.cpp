@@ -23,6 +23,7 @@ TEST(ParseLeadingInt, ReadsBlanksSignAndDigits) {
     struct Case {
         const char* text;
         int expected;
+        bool clamped = false;
     };
     const Case cases[] = {
         {"88", 88},
@@ -44,13 +45,17 @@ TEST(ParseLeadingInt, ReadsBlanksSignAndDigits) {
         {"- 3", 0},
         {"x12", 0},
         {"2147483647", INT_MAX},
-        {"2147483648", INT_MAX},
-        {"99999999999999999999999", INT_MAX},
+        {"2147483648", INT_MAX, true},
+        {"99999999999999999999999", INT_MAX, true},
         {"-2147483648", INT_MIN},
-        {"-2147483649", INT_MIN},
-        {"-99999999999999999999999", INT_MIN},
+        {"-2147483649", INT_MIN, true},
+        {"-99999999999999999999999", INT_MIN, true},
     };
-    for (const Case& c : cases) EXPECT_EQ(parseLeadingInt(c.text), c.expected) << '"' << c.text << '"';
+    for (const Case& c : cases) {
+        bool clamped = !c.clamped;
+        EXPECT_EQ(parseLeadingInt(c.text, &clamped), c.expected) << '"' << c.text << '"';
+        EXPECT_EQ(clamped, c.clamped) << '"' << c.text << '"';
+    }
     EXPECT_EQ(parseLeadingInt(std::string_view("4\0" "2", 3)), 4) << "a NUL ends the number";
 }
 
@@ -170,6 +175,20 @@ TEST_F(BridgeTest, TheSqueezeBelongsToTheSceneThatRanAndTheHugestNumberIsSafe) {
     EXPECT_EQ(ScalePixels, 2147483648.0f) << "n + 1 without overflowing an int";
     advance(0.5);
     EXPECT_EQ(screen(), "Level_Screen");
+    EXPECT_FALSE(logs.contains("beyond the int range")) << "the largest int is no clamp";
+
+    // A number beyond the int range is clamped, and says so.
+    for (const char* huge : {"99999999999", "-2147483649"}) {
+        SCOPED_TRACE(huge);
+        logs.clear();
+        host_callbacks::ScaleMyView(huge);
+        step();
+        const int n = huge[0] == '-' ? INT_MIN : INT_MAX;
+        EXPECT_TRUE(logs.contains("host: the ScaleMyView number is beyond the int range; " + std::to_string(n) +
+                                  " is used"))
+            << logs.text();
+        EXPECT_TRUE(logs.contains(std::to_string(n) + " View Scale"));
+    }
 }
 
 TEST_F(BridgeTest, CallbacksFromAnotherThreadRunAtTheNextFrame) {

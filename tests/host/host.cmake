@@ -44,4 +44,14 @@ if(TARGET dentist_host AND TARGET dentist_jni)
   endfunction()
   sprout_jvm_check(jvm_host_contract jvm_host_check JvmHostCheck 120)
   sprout_jvm_check(jvm_host_frames jvm_frame_check JvmFrameCheck 120)
+
+  # The README's host command leaves no temporary folder behind.
+  add_test(NAME jvm_host_temp_folder
+    COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/temp_folder_check.sh ${Java_JAVA_EXECUTABLE} ${_host_jar}
+            $<TARGET_FILE:dentist_jni> ${CMAKE_CURRENT_BINARY_DIR}/jvm_host_temp)
+  set_tests_properties(jvm_host_temp_folder PROPERTIES
+    ENVIRONMENT "${_jvm_env}"
+    LABELS "host"
+    FAIL_REGULAR_EXPRESSION "FAIL:|ERROR: AddressSanitizer|runtime error:"
+    TIMEOUT 120)
 endif()

@@ -10,6 +10,7 @@
 #include <jansson.h>
 #include <sys/wait.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -42,7 +43,8 @@ long long number(json_t* j, const char* key) { return json_integer_value(at(j, k
 // One `state` line of the trace: the screen's class and its fields.
 struct StateLine {
     std::string screenClass;
-    json_t* fields;  // owned by the trace's parsed lines
+    json_t* fields;   // owned by the trace's parsed lines
+    json_t* touches;  // the fingers down: [{"id", "at"}, ...]
 };
 
 class Trace {
@@ -68,7 +70,7 @@ public:
         for (json_t* j : lines_)
             if (text(at(j, "kind")) == "state") {
                 json_t* d = at(j, "detail");
-                out.push_back({text(at(d, "class")), at(d, "fields")});
+                out.push_back({text(at(d, "class")), at(d, "fields"), at(d, "touches")});
             }
         return out;
     }
@@ -257,6 +259,57 @@ TEST(ScriptRuns, TwoRunsOfOneScriptDrawTheSameShots) {
         EXPECT_TRUE(a == b) << "the two runs drew different frames";
     }
     EXPECT_NE(readFile(first.file("home.png")), readFile(first.file("later.png"))) << "the screen moves on";
+}
+
+// A point of the trace's JSON, [x, y], rounded to whole design units.
+std::pair<long, long> pointOf(json_t* xy) {
+    return {std::lround(json_number_value(json_array_get(xy, 0))), std::lround(json_number_value(json_array_get(xy, 1)))};
+}
+
+// The fingers of a state line, as (id, point).
+std::vector<std::pair<long long, std::pair<long, long>>> fingersOf(const StateLine& state) {
+    std::vector<std::pair<long long, std::pair<long, long>>> out;
+    for (std::size_t i = 0; i < json_array_size(state.touches); ++i) {
+        json_t* f = json_array_get(state.touches, i);
+        out.push_back({number(f, "id"), pointOf(at(f, "at"))});
+    }
+    return out;
+}
+
+TEST(ScriptRuns, TwoFingersAreTwoTouchesOnTheTeethScreen) {
+    // Finger 0 takes the drill; finger 1 goes down beside it, drags and lifts;
+    // then finger 0 moves and lifts. The screen takes whichever touch an event
+    // brings: the drill follows finger 1 and is put back when finger 1 lifts.
+    sprout::testing::TempDir dir;
+    const std::string script = dir.file("fingers.txt");
+    writeText(script,
+              "wait 0.5\ntap 538 203\nwait 2.1\ntap 880 494\nwait 1.6\nseed 13\ntap 750 307\nwait 2.1\n"
+              "down 517 135\ndown 800 600 1\nstate\nmove 700 420 1\nstate\nup 700 420 1\nstate\n"
+              "move 600 400\nstate\nup 600 400\nstate\n");
+    const Played played = play(dir, script);
+    if (played.noGl) GTEST_SKIP() << "no GL context here";
+    ASSERT_TRUE(played.ok()) << played.tail();
+    Trace trace(dir.file("trace.jsonl"));
+    const std::vector<StateLine> states = trace.states();
+    ASSERT_EQ(states.size(), 5u);
+    for (const StateLine& s : states) ASSERT_EQ(s.screenClass, "Dent_View");
+    using Fingers = std::vector<std::pair<long long, std::pair<long, long>>>;
+    auto drill = [](const StateLine& s) { return pointOf(at(at(s.fields, "cavity_tool"), "position")); };
+
+    // Both fingers down: the drill is in hand, the latest touch is finger 1's.
+    EXPECT_EQ(fingersOf(states[0]), (Fingers{{0, {517, 135}}, {1, {800, 600}}}));
+    EXPECT_EQ(number(states[0].fields, "cavity_tool_active"), 1);
+    EXPECT_EQ(pointOf(at(states[0].fields, "touch_location")), std::make_pair(800L, 600L));
+    // Finger 1 drags the drill; finger 0 stays where it went down.
+    EXPECT_EQ(fingersOf(states[1]), (Fingers{{0, {517, 135}}, {1, {700, 420}}}));
+    EXPECT_EQ(drill(states[1]), std::make_pair(700L, 420L));
+    // Finger 1 lifts: the tool goes back although finger 0 is still down.
+    EXPECT_EQ(fingersOf(states[2]), (Fingers{{0, {517, 135}}}));
+    EXPECT_NE(number(states[2].fields, "cavity_tool_active"), 1);
+    // Finger 0's move reaches the screen but moves no tool.
+    EXPECT_EQ(pointOf(at(states[3].fields, "touch_location")), std::make_pair(600L, 400L));
+    EXPECT_NE(drill(states[3]), std::make_pair(600L, 400L));
+    EXPECT_TRUE(fingersOf(states[4]).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPatients, ScriptPlay, ::testing::Values(kGirl, kBoy),

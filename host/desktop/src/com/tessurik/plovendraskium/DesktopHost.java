@@ -49,6 +49,7 @@ final class DesktopHost {
             System.out.println("host: screen " + render.call(GameRenderer::nativeScreenState));
             render.run(GameRenderer::nativeShutdown);
         }
+        GameActivity.removeOwnFolder();
         return 0;
     }
 
