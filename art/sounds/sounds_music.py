@@ -107,27 +107,24 @@ class Voices:
             return r.mix([(pluck, 0), (glock, -13)], "lowpass", "5500", stem="lead")
         return self._once(("lead", note, length), make)
 
-    def marimba(self, note, length):
+    def _struck(self, kind, f, length, partials, *effects):
+        """A struck bar: sine partials that each decay over the note, given as
+        (frequency ratio, attack per cent, fall in dB, gain in dB)."""
         def make():
-            r, f = self.r, note_hz(note) / 2
-            bar = r.synth(length, "sine", f"{f:.4f}", *r.envelope(length, rise=0.3, depth_db=45),
-                          fx=("fade", "t", "0", f"{length}s", "800s"), stem="bar")
-            tone = r.synth(length, "sine", f"{4 * f:.4f}",
-                           *r.envelope(length, rise=0.2, depth_db=90),
-                           fx=("fade", "t", "0", f"{length}s", "800s"), stem="overtone")
-            return r.mix([(bar, 0), (tone, -14)], "lowpass", "4000", stem="marimba")
-        return self._once(("marimba", note, length), make)
+            r = self.r
+            tones = [(r.synth(length, "sine", f"{f * ratio:.4f}",
+                              *r.envelope(length, rise=rise, depth_db=depth),
+                              fx=("fade", "t", "0", f"{length}s", "800s"), stem="partial"), gain)
+                     for ratio, rise, depth, gain in partials]
+            return r.mix(tones, *effects, stem=kind)
+        return self._once((kind, f, length), make)
+
+    def marimba(self, note, length):
+        return self._struck("marimba", note_hz(note) / 2, length,
+                            [(1, 0.3, 45, 0), (4, 0.2, 90, -14)], "lowpass", "4000")
 
     def glock(self, note, length):
-        def make():
-            r, f = self.r, note_hz(note)
-            ring = r.synth(length, "sine", f"{f:.4f}", *r.envelope(length, rise=0.5, depth_db=55),
-                           fx=("fade", "t", "0", f"{length}s", "800s"), stem="ring")
-            shine = r.synth(length, "sine", f"{2.76 * f:.4f}",
-                            *r.envelope(length, rise=0.3, depth_db=90),
-                            fx=("fade", "t", "0", f"{length}s", "800s"), stem="shine")
-            return r.mix([(ring, 0), (shine, -16)], stem="glockenspiel")
-        return self._once(("glock", note, length), make)
+        return self._struck("glock", note_hz(note), length, [(1, 0.5, 55, 0), (2.76, 0.3, 90, -16)])
 
     def chord(self, name, length):
         def make():
