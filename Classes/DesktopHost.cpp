@@ -18,15 +18,20 @@ DesktopHostBackend::DesktopHostBackend() {
         {kMain, "mainScreenTrue", kMainSignature, [](const HostCall&) { say("the home screen is showing"); }},
         {kMain, "mainScreenFalse", kMainSignature, [](const HostCall&) { say("a screen other than home is showing"); }},
         {kMain, "getInstance", kMainSignature,
-         [](const HostCall&) { say("back key: the host keeps the game open (a phone would offer its web view)"); }},
+         [](const HostCall&) {
+             say("back key: a phone asks whether to leave the game (Leave or Keep playing); the desktop keeps it open");
+         }},
         {kActivity, "showInterstitialAd", "()V", [](const HostCall&) { say("a full-screen advertisement would show"); }},
-        {kActivity, "openMoreApps", "()V", [](const HostCall&) { say("the more-apps page would open (behind a grown-up check)"); }},
+        {kActivity, "openMoreApps", "()V",
+         [](const HostCall&) { say("a grown-up question first (the sum of two numbers), then the more-apps page would open"); }},
         {kCallbacks, "SaveImageAndroidJNI", "(Ljava/lang/String;)V",
          [](const HostCall& c) {
              const std::string name = c.args.empty() ? std::string() : c.args.front();
              const std::string path = FileUtils::instance().writablePath() + name;
              const bool there = !name.empty() && !FileUtils::instance().fullPathFor(path).empty();
-             log("host: the share sheet opens with %s%s", path.c_str(), there ? "" : " (the file is missing)");
+             // The same grown-up question as before the more-apps page: sharing leaves the game.
+             log("host: a grown-up question first (the sum of two numbers), then the share sheet opens with %s%s",
+                 path.c_str(), there ? "" : " (the file is missing)");
          }},
         // The tracking id itself is never printed.
         {kAnalytics, "setTrackerWithTrackingId", "(Ljava/lang/String;)V",

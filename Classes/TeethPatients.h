@@ -138,7 +138,9 @@ struct BoyPatient {
                                                          {398, 413}, {457, 408}, {516, 439}, {584, 426},
                                                          {654, 427}, {708, 443}, {744, 455}}};
 
-    static constexpr int kShelfZ = 7;
+    // The shelf's sockets are opaque, so the task arrows must be drawn over it: at
+    // z 6, the shelf comes before the navigation menu, as on the girl's screen.
+    static constexpr int kShelfZ = 6;
     static constexpr const char* kBlackTooth = "boy_black_teeth%d.png";
     static constexpr std::array<Vec2, 3> kBlackTeethAt{{{389, 522}, {514, 512}, {643, 527}}};
     static constexpr std::array<int, 3> kBlackToothOver{{3, 5, 7}};

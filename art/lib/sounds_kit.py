@@ -14,8 +14,10 @@ House rules every sound follows:
   over three copies of the raw loop of which only the middle one is kept, so the sound at
   the end flows into the start exactly as it flows through the middle (`seamless`).
 - One-shots start at once (a tap needs instant feedback) and end in silence.
-- Loudness is matched on a lightly ear-weighted RMS (sounds_tool.py level), peaks stay
-  below -1 dBFS after decoding.
+- Loudness is matched on the integrated loudness of a loudness meter (EBU R128, through
+  sounds_tool.py level): every effect at EFFECT_LEVEL, the music louder at MUSIC_LEVEL
+  because the game plays it at a third of full volume; sounds shorter than the meter's
+  0.4 s block by their true peak. True peaks stay below -1 dBTP after decoding.
 """
 
 from __future__ import annotations
@@ -27,10 +29,12 @@ from pathlib import Path
 
 RATE = 44100
 LOOP_BLOCK = 9216            # lcm(1024, 1152) samples, about 0.209 s
-EFFECT_LEVEL = -18.0         # weighted RMS of every effect, dB
-MUSIC_LEVEL = -20.5          # the music sits a little under the effects
+EFFECT_LEVEL = -21.0         # LUFS, every effect
+MUSIC_LEVEL = -12.5          # LUFS; at its play volume of 0.3 it sits near -23 LUFS
+SHORT_PEAK = -6.0            # dBTP of a sound too short to be metered
 MIX_HEADROOM = -12.0        # every mix is summed this far down, so sums never clip
-CEILING = -2.0               # peak before encoding; the codec adds a few tenths of a dB
+AAC_WRAP = 2048              # samples of a loop's own ends coded around an M4A loop
+CEILING = -2.0               # true peak before encoding; the codec adds a few tenths
 TOOL = Path(__file__).resolve().with_name("sounds_tool.py")
 FLOAT = ["-e", "floating-point", "-b", "32"]
 
@@ -182,13 +186,33 @@ class Recipe:
                 _num(rise), _num(depth_db / 2.0)]
 
     # ---- finishing --------------------------------------------------------------------
-    def level(self, src: str, target: float = EFFECT_LEVEL, mode: str = "long") -> str:
-        """Gain to the common loudness: `long` matches the RMS of the whole file (loops,
-        music), `short` its loudest 50 ms (one-shots). Never above CEILING."""
+    def level(self, src: str, target: float = EFFECT_LEVEL) -> str:
+        """Gain to the common loudness (`target` LUFS integrated; a sound under 0.4 s to
+        SHORT_PEAK dBTP). The true peak never passes CEILING; a sound whose peaks keep
+        it more than half a unit under its target fails the build."""
         out = self._file("level")
         self.run("python3", TOOL, "level", src, out, "--target", _num(target),
-                 "--mode", mode, "--ceiling", _num(CEILING), "--rev", tool_revision())
+                 "--short-peak", _num(SHORT_PEAK), "--ceiling", _num(CEILING),
+                 "--rev", tool_revision())
         return out
+
+    def _m4a_loop(self, src: str, n: int, aac: list) -> None:
+        """AAC codes the first and last frames of a file against silence, which leaves a
+        tick at a loop's seam. So the encoder gets the loop with its own last AAC_WRAP
+        samples before it and its first AAC_WRAP after it, and the container's edit list
+        then starts the stream past the lead-in and ends it after exactly `n` samples:
+        the first and last frames are coded with their true neighbours."""
+        wrapped = self._file("wrapped")
+        self.run("sox", "-R", src, src, src, *FLOAT, wrapped,
+                 "trim", f"{n - AAC_WRAP}s", f"{n + 2 * AAC_WRAP}s")
+        coded = wrapped[:-4] + ".m4a"
+        self.run("ffmpeg", "-nostdin", "-v", "error", "-y", "-i", wrapped, *aac, coded)
+        self.run("ffmpeg", "-nostdin", "-v", "error", "-y", "-itsoffset",
+                 f"-{AAC_WRAP / RATE:.9f}", "-i", coded, "-c", "copy",
+                 "-avoid_negative_ts", "disabled", "-use_editlist", "1",
+                 "-movie_timescale", RATE, "-t", f"{n / RATE:.9f}",
+                 "-map_metadata", "-1", "-fflags", "+bitexact", "-movflags", "+faststart",
+                 "{out}")
 
     def encode(self, src: str, fmt: str, *, loop_samples: int = 0,
                seconds: tuple = (0.1, 1.5)) -> None:
@@ -210,9 +234,12 @@ class Recipe:
         elif fmt == "m4a":
             # A movie timescale of the sample rate makes the edit list (and so the stream
             # duration players trim the AAC end padding to) exact to the sample.
-            self.run("ffmpeg", "-nostdin", "-v", "error", "-y", "-i", src, *common,
-                     "-c:a", "aac", "-b:a", "128k" if self.channels == 1 else "192k",
-                     "-movie_timescale", RATE, "-movflags", "+faststart", "{out}")
+            aac = [*common, "-c:a", "aac", "-b:a", "128k" if self.channels == 1 else "192k",
+                   "-movie_timescale", RATE, "-movflags", "+faststart"]
+            if loop_samples:
+                self._m4a_loop(src, loop_samples, aac)
+            else:
+                self.run("ffmpeg", "-nostdin", "-v", "error", "-y", "-i", src, *aac, "{out}")
         else:
             raise ValueError(f"unknown sound format {fmt}")
         check = ["python3", TOOL, "verify", "{out}", "--channels", self.channels,

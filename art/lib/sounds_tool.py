@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
 """Level matching and checks for the game's sounds (used by the recipes in art/sounds).
 
-  sounds_tool.py level IN OUT --target DB --mode long|short --ceiling DB
-      Applies one gain so that the lightly ear-weighted RMS of IN is DB (long: over the
-      whole file; short: its loudest 50 ms window), but never lets the peak pass the
-      ceiling. Refuses input that already clipped.
+  sounds_tool.py level IN OUT --target LUFS --short-peak DB --ceiling DBTP [--limited]
+      Applies one gain so that the integrated loudness of IN (EBU R128, ffmpeg's meter)
+      is LUFS; a sound shorter than 0.4 s, too short for the meter, gets its true peak
+      to --short-peak instead. The true peak never passes the ceiling: when it would,
+      the level falls short of the target, and a shortfall of more than 0.5 LU fails
+      (the recipe must tame its peaks first) unless --limited allows it. Refuses input
+      that already clipped.
   sounds_tool.py verify FILE --channels N --max-peak DB (--loop SAMPLES | --min S --max S)
       Decodes FILE with ffmpeg and fails (exit 1, reason on stderr) when the file is not
       44.1 kHz with N channels, peaks above DB, or when a loop is not exactly SAMPLES
@@ -28,9 +31,7 @@ from array import array
 from pathlib import Path
 
 RATE = 44100
-# Light ear weighting before the RMS: cut the rumble, lift the presence band a little
-# (a rough stand-in for the K-weighting of loudness meters).
-WEIGHTING = ["highpass", "60", "treble", "4", "1700"]
+SHORT = 0.4          # seconds: below this the loudness meter has no full 400 ms block
 
 
 def sox_stats(path: str, effects=()) -> dict:
@@ -48,19 +49,42 @@ def sox_stats(path: str, effects=()) -> dict:
     return stats
 
 
+def r128(path: str):
+    """Integrated loudness (LUFS) and true peak (dBTP) of a file, from ffmpeg's meter."""
+    r = subprocess.run(["ffmpeg", "-nostdin", "-hide_banner", "-i", path, "-af",
+                        "ebur128=peak=true", "-f", "null", "-"], capture_output=True, text=True)
+    if r.returncode != 0:
+        raise SystemExit(f"sounds_tool: ffmpeg's loudness meter failed on {path}: "
+                         f"{r.stderr.strip()[-400:]}")
+    summary = r.stderr[r.stderr.rfind("Summary:"):]
+    found = [re.search(pattern, summary) for pattern in
+             (r"I:\s+(-?[\d.]+|-inf)\s+LUFS", r"True peak:\s+Peak:\s+(-?[\d.]+|-inf)\s+dBFS")]
+    return tuple(-math.inf if not m or m.group(1) == "-inf" else float(m.group(1))
+                 for m in found)
+
+
 def cmd_level(args) -> int:
     plain = sox_stats(args.src)
-    peak = plain.get("Pk lev dB", -math.inf)
-    if peak > -0.01:
+    if plain.get("Pk lev dB", -math.inf) > -0.01:
         print(f"sounds_tool: {args.src} reaches 0 dBFS before levelling (clipped upstream)",
               file=sys.stderr)
         return 1
-    weighted = sox_stats(args.src, WEIGHTING)
-    rms = weighted.get("RMS lev dB" if args.mode == "long" else "RMS Pk dB", -math.inf)
-    if not math.isfinite(rms) or not math.isfinite(peak):
+    seconds = plain.get("Length s", 0.0)
+    lufs, true_peak = r128(args.src)
+    short = seconds < SHORT
+    if not math.isfinite(true_peak) or (not short and not math.isfinite(lufs)):
         print(f"sounds_tool: {args.src} is silent", file=sys.stderr)
         return 1
-    gain = min(args.target - rms, args.ceiling - peak)
+    if short:
+        gain = args.short_peak - true_peak
+    else:
+        gain = min(args.target - lufs, args.ceiling - true_peak)
+        shortfall = args.target - (lufs + gain)
+        if shortfall > 0.5 and not args.limited:
+            print(f"sounds_tool: {args.src} reaches only {lufs + gain:.1f} LUFS of "
+                  f"{args.target:.1f} under the {args.ceiling} dBTP ceiling (peak to "
+                  f"loudness {true_peak - lufs:.1f} dB): tame its peaks", file=sys.stderr)
+            return 1
     r = subprocess.run(["sox", "-R", args.src, "-e", "floating-point", "-b", "32", args.dst,
                         "gain", f"{gain:.3f}"], capture_output=True, text=True)
     if r.returncode != 0:
@@ -303,8 +327,9 @@ def main() -> int:
     lv.add_argument("src")
     lv.add_argument("dst")
     lv.add_argument("--target", type=float, required=True)
-    lv.add_argument("--mode", choices=("long", "short"), default="long")
+    lv.add_argument("--short-peak", type=float, required=True)
     lv.add_argument("--ceiling", type=float, default=-2.0)
+    lv.add_argument("--limited", action="store_true")
     lv.add_argument("--rev", default="")
     vf = sub.add_parser("verify")
     vf.add_argument("file")

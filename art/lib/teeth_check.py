@@ -8,7 +8,7 @@ places them? Reads the pictures' alpha through ImageMagick and tests, in window 
 * the closed face is opaque wherever a mouth layer or a tooth has paint;
 * the open mouth frames both rows: no visible tooth pixel lies outside the opening;
 * the water stays inside the opening and rises from frame to frame;
-* every tool has paint at its tip; the shelf is see-through under the task arrows;
+* every tool has paint at its tip; the shelf is opaque under the task arrows;
   the transparent backdrop is empty.
 
 Run: python3 art/tools/compose.py --check [--res DIR]
@@ -199,16 +199,15 @@ class Checker:
             r = 16 if name == "black_dent_remover_ani1.png" else 8
             near = any(a.at(round(tx) + dx, round(ty) + dy) > 160 for dx in range(-r, r + 1) for dy in range(-r, r + 1))
             self.expect(near, f"{name}: paint at its tip ({tx:.0f}, {ty:.0f})")
-        # the arrows' sockets: see-through where an arrow sits (centres 512 -/+ 412 on the
-        # teeth screen), solid tray around them
+        # the arrows' sockets (centres 512 -/+ 412 on the teeth screen) are opaque, like
+        # the tray round them: nothing behind the shelf shows through a dimmed or gone arrow
         sh = self.alpha("shelf.png")
         cy = sh.h // 2 + 1
         for dx in (-412, 412):
             x = sh.w // 2 + dx
-            hole = all(sh.at(x + ox, cy + oy) == 0 for ox in range(-50, 51, 10) for oy in range(-50, 51, 10)
-                       if ox * ox + oy * oy <= 50 * 50)
-            ring = sh.at(x + 68, cy) == 255 and sh.at(x, cy - 68) == 255
-            self.expect(hole and ring, f"shelf.png: see-through socket for the arrow at shelf centre {dx:+d}")
+            solid = all(sh.at(x + ox, cy + oy) == 255 for ox in range(-70, 71, 10) for oy in range(-70, 71, 10)
+                        if ox * ox + oy * oy <= 70 * 70)
+            self.expect(solid, f"shelf.png: opaque socket for the arrow at shelf centre {dx:+d}")
         t = self.alpha("teeth_bgTrasparent.png")
         self.expect(not any(t.a), "teeth_bgTrasparent.png is fully transparent")
 

@@ -31,6 +31,22 @@ def _wobbly(cx, cy, r, seed, bumps=7, depth=0.14):
 # ---- cavities -------------------------------------------------------------------------
 
 
+def _jagged(cx, cy, r, seed, points=7, inner=0.7):
+    """A crater's broken rim: a star-like outline, points and notches a little uneven."""
+    rnd = random.Random(seed)
+    pts = []
+    for i in range(points * 2):
+        a = math.pi * i / points + rnd.uniform(-0.12, 0.12)
+        rr = r * (1.0 if i % 2 == 0 else inner) * rnd.uniform(0.92, 1.06)
+        pts.append(f"{f(cx + rr * math.cos(a))},{f(cy + rr * math.sin(a))}")
+    return "M" + " L".join(pts) + " Z"
+
+
+# A cavity and a black dot must never be taken for each other at phone size: a cavity
+# is a warm caramel-brown crater with a broken, pointed rim and a crack; a black dot is
+# a small, perfectly round, cool ink-black bead with a bright glint.
+
+
 def cavity(k):
     dx, dy = K.HOLE_OFFSETS[k]
     r = K.HOLE_R
@@ -38,24 +54,22 @@ def cavity(k):
     w = 2 * math.ceil(abs(dx) + r + pad)
     h = 2 * math.ceil(abs(dy) + r + pad)
     cx, cy = w / 2 + dx, h / 2 + dy
-    defs = (K.radial("stain", [(0, "#8a5a34", 0.9), (0.65, "#a8764a", 0.7), (1, "#c09060", 0)], 0.5, 0.5, 0.5)
-            + K.radial("hole", [(0, "#1c100a"), (0.6, "#3a2416"), (1, "#6a462c")], 0.55, 0.6, 0.6))
-    # a brown stain round the hole, then the hole itself with a crumbly edge
-    body = (f'<circle cx="{f(cx)}" cy="{f(cy)}" r="{f(r + 3)}" fill="url(#stain)"/>'
-            f'<path d="{_wobbly(cx, cy, r * 0.78, 20 + k, 8, 0.16)}" fill="url(#hole)" '
-            f'stroke="#2a180e" stroke-width="1.6" stroke-linejoin="round"/>')
-    # a small crack running off the hole and a wet glint
+    defs = (K.radial("stain", [(0, "#b8702c", 0.95), (0.6, "#d08c3e", 0.8), (1, "#e0a860", 0)], 0.5, 0.5, 0.5)
+            + K.radial("hole", [(0, "#24120a"), (0.55, "#4a2610"), (1, "#8a4e1e")], 0.52, 0.58, 0.62))
+    # a caramel stain round the crater, then the crater with its broken rim
+    body = (f'<circle cx="{f(cx)}" cy="{f(cy)}" r="{f(r + 3.5)}" fill="url(#stain)"/>'
+            f'<path d="{_jagged(cx, cy, r * 0.95, 20 + k)}" fill="url(#hole)" '
+            f'stroke="#3a1a08" stroke-width="1.5" stroke-linejoin="round"/>')
+    # a crack running off the rim
     rnd = random.Random(30 + k)
     a = rnd.uniform(0, 2 * math.pi)
-    p0 = (cx + r * 0.7 * math.cos(a), cy + r * 0.7 * math.sin(a))
-    p1 = (cx + (r + 1) * math.cos(a + 0.35), cy + (r + 1) * math.sin(a + 0.35))
-    p2 = (cx + (r + 3.5) * math.cos(a - 0.05), cy + (r + 3.5) * math.sin(a - 0.05))
+    p0 = (cx + r * 0.8 * math.cos(a), cy + r * 0.8 * math.sin(a))
+    p1 = (cx + (r + 1.5) * math.cos(a + 0.3), cy + (r + 1.5) * math.sin(a + 0.3))
+    p2 = (cx + (r + 4) * math.cos(a - 0.08), cy + (r + 4) * math.sin(a - 0.08))
     body += (f'<path d="M{f(p0[0])},{f(p0[1])} L{f(p1[0])},{f(p1[1])} L{f(p2[0])},{f(p2[1])}" '
-             f'{K.line_attrs(1.6, "#3a2416")}/>'
-             f'<ellipse cx="{f(cx - r * 0.3)}" cy="{f(cy - r * 0.34)}" rx="{f(r * 0.24)}" ry="{f(r * 0.13)}" '
-             f'fill="#ffffff" opacity="0.5" transform="rotate(-30 {f(cx - r * 0.3)} {f(cy - r * 0.34)})"/>')
+             f'{K.line_attrs(1.7, "#3a1a08")}/>')
     return Picture(f"cavity{k + 1}.png", w, h,
-                   f"teeth screen: cavity {k + 1}, a brown hole on a tooth (both patients)",
+                   f"teeth screen: cavity {k + 1}, a brown crater with a broken rim on a tooth (both patients)",
                    style.svg(w, h, body, defs, f"cavity {k + 1}"))
 
 
@@ -84,6 +98,19 @@ def dot(name, size, base, seed, role):
     return Picture(name, size, size, role, style.svg(size, size, body, defs, name))
 
 
+def black_dot(n, size):
+    """A perfectly round ink-black bead with a bright glint and a thin light rim."""
+    c = size / 2
+    r = size / 2 - 2.2
+    defs = K.radial("bd", [(0, "#4a4458"), (0.55, "#1e1a26"), (1, "#0c0a10")], 0.38, 0.34, 0.72)
+    body = (f'<circle cx="{f(c)}" cy="{f(c)}" r="{f(r + 1.2)}" fill="#ffffff" opacity="0.7"/>'
+            f'<circle cx="{f(c)}" cy="{f(c)}" r="{f(r)}" fill="url(#bd)" stroke="#08060c" stroke-width="1.2"/>'
+            f'<circle cx="{f(c - r * 0.36)}" cy="{f(c - r * 0.38)}" r="{f(r * 0.26)}" fill="#ffffff" opacity="0.9"/>')
+    return Picture(f"black_dot{n}.png", size, size,
+                   f"teeth screen: black dot {n} at the centre of a tooth, a round ink-black bead",
+                   style.svg(size, size, body, defs, f"black dot {n}"))
+
+
 def probe():
     s = 28
     defs = K.radial("p", [(0, "#5a4a66"), (1, style.OUTLINE)], 0.4, 0.35, 0.7)
@@ -93,14 +120,24 @@ def probe():
                    "area (also a black tooth's hit area)", style.svg(s, s, body, defs, "probe"))
 
 
+# The drill's stamp is laid one point apart along each stroke, so a pixel of the trail
+# sums the stamps of about one stamp's width: each stamp is a faint Gaussian dab (peak
+# opacity DAB_PEAK), which builds to a soft, clearly blue stroke whose edges feather
+# out, and deepens where the drill keeps working.
+DAB_PEAK = 0.10
+DAB_SIGMA = 0.375          # of the dab's radius
+
+
 def brush_dab():
     s = 120
-    defs = K.radial("dab", [(0, "#ffffff", 1), (0.45, "#ffffff", 0.95), (0.75, "#ffffff", 0.45), (1, "#ffffff", 0)],
-                    0.5, 0.5, 0.5)
+    stops = [(t / 8, "#ffffff", DAB_PEAK * math.exp(-(t / 8) ** 2 / (2 * DAB_SIGMA ** 2)) * (1 - t / 8) ** 0.5)
+             for t in range(9)]
+    defs = K.radial("dab", stops, 0.5, 0.5, 0.5)
     body = f'<circle cx="60" cy="60" r="60" fill="url(#dab)"/>'
     return Picture("largeBrush copy.png", s, s,
-                   "teeth screen: soft round white dab, the drill's paint stamp (at scale 0.2, tinted blue) and the "
-                   "boy's tool probe (120 x 120 hit area)", style.svg(s, s, body, defs, "brush dab"))
+                   "teeth screen: a faint soft round white dab, the drill's paint stamp (at scale 0.2, tinted "
+                   "blue; the stamps along a stroke build a soft blue trail) and the boy's tool probe (120 x 120 "
+                   "hit area)", style.svg(s, s, body, defs, "brush dab"))
 
 
 # ---- germs ----------------------------------------------------------------------------
@@ -215,8 +252,7 @@ def pictures():
         yield cavity(k)
     yield cavity_piece()
     for n, size in BLACK_DOTS.items():
-        yield dot(f"black_dot{n}.png", size, "#4a3f55", 40 + n,
-                  f"teeth screen: black dot {n} at the centre of a tooth")
+        yield black_dot(n, size)
     for n, size in RED_DOTS.items():
         yield dot(f"red_dot{n}.png", size, style.CORAL, 50 + n, f"teeth screen: red dot {n} at the centre of a tooth")
     yield probe()

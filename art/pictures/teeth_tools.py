@@ -168,7 +168,54 @@ def shower():
 # ---- vibrating hand tools (germ remover, dot removers) --------------------------------
 
 
-def buzzer(name, frame, base, head_kind, h=110, role=""):
+def remover_body(kind, x0, x1, r, base):
+    """The hand part of a remover, lying along x from x0 to the nose at x1: each remover
+    has a shape of its own, not only a colour, so a child tells them apart on the shelf.
+    "egg": a fat, round-backed machine; "slim": a thin pen with a knob at its end;
+    "bulb": a squeeze bulb behind a narrow glass tube with the remover's juice in it."""
+    b = ""
+    if kind == "egg":
+        rr = r * 1.35
+        b += (f'<path d="M{f(x1)},{f(-r * 0.8)} C{f(x1 - 70)},{f(-rr)} {f(x0 + 10)},{f(-rr * 1.05)} {f(x0)},0 '
+              f'C{f(x0 + 10)},{f(rr * 1.05)} {f(x1 - 70)},{f(rr)} {f(x1)},{f(r * 0.8)} Z" fill="url(#bz)" '
+              f'{style.outline(SW)}/>'
+              f'<path d="M{f(x0 + 30)},{f(-rr * 0.62)} Q{f((x0 + x1) / 2)},{f(-rr * 0.95)} {f(x1 - 30)},{f(-r * 0.62)}" '
+              f'{K.line_attrs(max(2.5, r * 0.26), "#ffffff", 0.55)}/>')
+        # a round porthole with bubbles in it
+        px = x0 + 70
+        b += (f'<circle cx="{px}" cy="2" r="{f(r * 0.62)}" fill="{K.light(base, 0.75)}" {style.outline(SW * 0.8)}/>'
+              f'<circle cx="{px - 6}" cy="6" r="5" fill="#ffffff" opacity="0.9"/>'
+              f'<circle cx="{px + 7}" cy="-4" r="3.5" fill="#ffffff" opacity="0.8"/>')
+        lamp_x = x1 - 50
+    elif kind == "slim":
+        rs = r * 0.68
+        b += capsule(x0 + 26, x1, rs, "url(#bz)") + bar_shine(x0 + 26, x1, rs)
+        # the faceted grip and the round knob at the end
+        b += (f'<path d="M{x0 + 60},{f(-rs * 0.35)} L{x1 - 20},{f(-rs * 0.35)}" {K.line_attrs(2.2, K.dark(base, 0.35), 0.7)}/>'
+              f'<path d="M{x0 + 60},{f(rs * 0.35)} L{x1 - 20},{f(rs * 0.35)}" {K.line_attrs(2.2, K.dark(base, 0.35), 0.7)}/>'
+              f'<circle cx="{x0 + 16}" cy="0" r="{f(rs + 4)}" fill="{K.light(base, 0.25)}" {style.outline(SW)}/>'
+              f'<circle cx="{x0 + 12}" cy="-5" r="4" fill="#ffffff" opacity="0.7"/>')
+        lamp_x = x1 - 40
+    else:
+        rb = r * 1.3
+        bx = x0 + rb
+        # the glass tube, the juice inside, then the squeeze bulb over its end
+        b += (f'<rect x="{f(bx)}" y="{f(-r * 0.55)}" width="{f(x1 - bx)}" height="{f(r * 1.1)}" rx="{f(r * 0.5)}" '
+              f'fill="#ffffff" fill-opacity="0.85" {style.outline(SW)}/>'
+              f'<rect x="{f(bx + 10)}" y="{f(-r * 0.25)}" width="{f(x1 - bx - 40)}" height="{f(r * 0.6)}" '
+              f'rx="{f(r * 0.3)}" fill="{K.light(base, 0.2)}"/>'
+              f'<path d="M{f(bx + 16)},{f(-r * 0.36)} L{f(x1 - 16)},{f(-r * 0.36)}" {K.line_attrs(2.5, "#ffffff", 0.9)}/>'
+              f'<ellipse cx="{f(bx)}" cy="0" rx="{f(rb)}" ry="{f(rb * 0.92)}" fill="url(#bz)" {style.outline(SW)}/>'
+              f'<ellipse cx="{f(bx - rb * 0.3)}" cy="{f(-rb * 0.4)}" rx="{f(rb * 0.34)}" ry="{f(rb * 0.2)}" '
+              f'fill="#ffffff" opacity="0.55"/>')
+        for k in (-1, 0, 1):
+            b += (f'<path d="M{f(bx + rb * 0.55)},{f(k * rb * 0.42 - 5)} L{f(bx + rb * 0.55)},{f(k * rb * 0.42 + 5)}" '
+                  f'{K.line_attrs(3, K.dark(base, 0.3), 0.8)}/>')
+        lamp_x = None
+    return b, lamp_x
+
+
+def buzzer(name, frame, base, head_kind, h=110, role="", body_kind="egg"):
     """A handheld buzzing tool lying along x with its working tip at the right; frame 2
     shakes the tip a little and lights the lamp."""
     w = 360
@@ -179,15 +226,16 @@ def buzzer(name, frame, base, head_kind, h=110, role=""):
     r = 30 if h >= 120 else 26
     x0, x1 = 22, 236
     b = ""
-    # body and grip
-    b += capsule(x0, x1, r, "url(#bz)") + bar_shine(x0, x1, r)
-    for x in (x0 + 40, x0 + 56, x0 + 72):
-        b += f'<path d="M{x},{f(-r + 5)} L{x},{f(r - 5)}" {K.line_attrs(5, K.dark(base, 0.3))}/>'
+    # the hand part, each remover its own shape, and its lamp
+    body, lamp_x = remover_body(body_kind, x0, x1, r, base)
+    b += body
     lamp = style.LEMON if frame == 2 else "#ffffff"
-    b += f'<circle cx="{x1 - 56}" cy="0" r="9" fill="{lamp}" {style.outline(SW * 0.8)}/>'
-    if frame == 2:
-        b += f'<circle cx="{x1 - 56}" cy="0" r="15" fill="{style.LEMON}" opacity="0.35"/>'
-    b += f'<path d="{K.rounded_star(x1 - 100, 1, 11, 5.5)}" fill="{style.LEMON}" {style.outline(SW * 0.7)}/>'
+    if lamp_x is not None:
+        b += f'<circle cx="{lamp_x}" cy="0" r="8" fill="{lamp}" {style.outline(SW * 0.8)}/>'
+        if frame == 2:
+            b += f'<circle cx="{lamp_x}" cy="0" r="14" fill="{style.LEMON}" opacity="0.35"/>'
+    elif frame == 2:
+        b += f'<circle cx="{x1 - 30}" cy="0" r="12" fill="{style.LEMON}" opacity="0.35"/>'
     # nose cone and shaft out to the tip
     b += (f'<path d="M{x1 - 6},{f(-r * 0.8)} L{x1 + 28},-11 L{x1 + 28},11 L{x1 - 6},{f(r * 0.8)} Z" '
           f'fill="url(#mt)" {style.outline(SW)}/>')
@@ -365,8 +413,10 @@ def braces(who, row):
 
 # The task arrows sit 700 apart edge to edge; 124 wide, their centres are the shelf's
 # centre - and + 412 on both screens (shelf 512 / arrows 512; shelf 531 / arrows 530).
-# The boy's shelf is drawn above the arrows, so the shelf has round sockets there that
-# are see-through, a little smaller than the arrows' faces so an arrow hides its hole.
+# Under each arrow the tray has a round socket: an opaque, sunken dish (a dimmed arrow
+# shows the dish, never the patient behind the shelf), with a little star pressed into
+# its floor, so a socket whose arrow has gone (the tongue's last task) still reads as
+# a made place on the tray.
 SOCKET_DX, SOCKET_R = 412, 56
 
 
@@ -377,14 +427,11 @@ def shelf():
     defs = (K.linear("sh_top", [(0, K.light(style.MINT, 0.6)), (0.18, "#ffffff"), (1, K.light(style.MINT, 0.5))])
             + K.linear("sh_front", [(0, style.MINT), (1, style.MINT_DEEP)])
             + K.radial("sh_ring", [(0, "#ffffff"), (1, K.light(style.MINT, 0.3))], 0.4, 0.3, 0.8)
+            + K.radial("sh_dish", [(0, K.light(style.MINT, 0.55)), (0.7, K.light(style.MINT, 0.2)),
+                                   (1, K.dark(style.MINT_DEEP, 0.15))], 0.5, 0.62, 0.62)
             + '<pattern id="sh_dots" width="40" height="40" patternUnits="userSpaceOnUse">'
               '<circle cx="10" cy="10" r="4" fill="#ffffff" opacity="0.35"/>'
-              '<circle cx="30" cy="30" r="4" fill="#ffffff" opacity="0.35"/></pattern>'
-            + f'<mask id="sockets" maskUnits="userSpaceOnUse" x="-40" y="-40" width="{w + 80}" height="{h + 80}">'
-              f'<rect x="-40" y="-40" width="{w + 80}" height="{h + 80}" fill="#ffffff"/>'
-              + "".join(f'<circle cx="{f(cx + k * SOCKET_DX)}" cy="{f(sy)}" r="{SOCKET_R}" fill="#000000"/>'
-                        for k in (-1, 1))
-              + '</mask>')
+              '<circle cx="30" cy="30" r="4" fill="#ffffff" opacity="0.35"/></pattern>')
     sw = style.STROKE
     x0, x1 = cx - SOCKET_DX + 96, cx + SOCKET_DX - 96     # the tray bed between the sockets
     tray = (f'<rect x="-20" y="14" width="{w + 40}" height="{h + 20}" rx="44" fill="url(#sh_front)" {style.outline(sw)}/>'
@@ -394,25 +441,28 @@ def shelf():
             f'<path d="M{f(x0 + 36)},46 L{f(x1 - 36)},46" {K.line_attrs(6, K.dark(style.MINT, 0.05), 0.45)}/>'
             f'<path d="M{f(x0 + 40)},186 L{f(x1 - 40)},186" {K.line_attrs(8, "#ffffff", 0.9)}/>'
             f'<rect x="-20" y="{h - 20}" width="{w + 40}" height="40" fill="{style.MINT_DEEP}" opacity="0.4"/>')
-    # a raised ring round each socket
+    # a raised ring round each socket, and the sunken dish inside it
     for k in (-1, 1):
         x = cx + k * SOCKET_DX
         tray += (f'<circle cx="{f(x)}" cy="{f(sy)}" r="76" fill="url(#sh_ring)" {style.outline(sw * 0.8)}/>'
                  f'<path d="M{f(x - 54)},{f(sy - 50)} A74,74 0 0 1 {f(x + 20)},{f(sy - 72)}" '
-                 f'{K.line_attrs(6, "#ffffff", 0.8)}/>')
+                 f'{K.line_attrs(6, "#ffffff", 0.8)}/>'
+                 f'<circle cx="{f(x)}" cy="{f(sy)}" r="{SOCKET_R}" fill="url(#sh_dish)" {style.outline(sw * 0.8)}/>'
+                 # the dish's shadowed upper wall and lit lower lip
+                 f'<path d="M{f(x - 44)},{f(sy - 22)} A50,50 0 0 1 {f(x + 44)},{f(sy - 22)}" '
+                 f'{K.line_attrs(9, K.dark(style.MINT_DEEP, 0.2), 0.35)}/>'
+                 f'<path d="M{f(x - 36)},{f(sy + 38)} A52,52 0 0 0 {f(x + 36)},{f(sy + 38)}" '
+                 f'{K.line_attrs(5, "#ffffff", 0.7)}/>'
+                 f'<path d="{K.rounded_star(x, sy + 4, 20, 9)}" fill="{K.dark(style.MINT, 0.12)}" opacity="0.55"/>')
     # little teeth and stars along the front edge, between the sockets
     for k, x in enumerate(range(int(x0) + 40, int(x1) - 20, 96)):
         if k % 2 == 0:
             tray += f'<path d="{K.rounded_star(x, 228, 12, 6)}" fill="{style.LEMON}" {style.outline(3)}/>'
         else:
             tray += f'<rect x="{x - 10}" y="216" width="20" height="24" rx="8" fill="#ffffff" {style.outline(3)}/>'
-    body = f'<g mask="url(#sockets)">{tray}</g>'
-    # the socket's own rim, so the hole reads as a made place for the arrow button
-    for k in (-1, 1):
-        body += f'<circle cx="{f(cx + k * SOCKET_DX)}" cy="{f(sy)}" r="{SOCKET_R}" fill="none" {style.outline(sw * 0.8)}/>'
     return Picture("shelf.png", w, h, "teeth and tongue screens: the tool tray across the bottom (1080 wide, so it "
-                   "covers the window at x 512 and at x 531), with see-through round sockets where the task "
-                   "arrows sit", style.svg(w, h, body, defs, "shelf"))
+                   "covers the window at x 512 and at x 531), with an opaque sunken socket under each task "
+                   "arrow", style.svg(w, h, tray, defs, "shelf"))
 
 
 def next_view():
@@ -449,14 +499,15 @@ def pictures():
     yield shower()
     for frame in (1, 2):
         yield buzzer(f"germs_remover_btn{frame}.png", frame, style.GRAPE, "cup", 130,
-                     f"teeth and tongue screens: the buzzing germ remover, frame {frame} of 2 (turned -90 while held; "
+                     f"teeth and tongue screens: the buzzing germ remover, a round-backed machine, frame {frame} of 2 "
+                     f"(turned -90 while held; "
                      f"tip at finger + (-10, 160))")
         yield buzzer(f"blackdot_remover_btn{frame}.png", frame, "#5a4a6a", style.WHITE, 110,
-                     f"teeth screen: the black-dot remover, frame {frame} of 2 (turned -90 while held; tip at "
-                     f"finger + (-10, 160))")
+                     f"teeth screen: the black-dot remover, a slim pen with a knob, frame {frame} of 2 (turned -90 "
+                     f"while held; tip at finger + (-10, 160))", body_kind="slim")
         yield buzzer(f"reddot_remover{frame}.png", frame, style.CORAL, style.BUBBLEGUM, 110,
-                     f"teeth screen: the red-dot remover, frame {frame} of 2 (turned -90 while held; tip at "
-                     f"finger + (-10, 160))")
+                     f"teeth screen: the red-dot remover, a squeeze bulb and a glass tube, frame {frame} of 2 "
+                     f"(turned -90 while held; tip at finger + (-10, 160))", body_kind="bulb")
         yield pliers_in_hand(frame)
     yield pliers_on_shelf()
     yield suction()

@@ -32,29 +32,31 @@ def drill():
 
 
 def brush():
+    # Bristles on teeth: soft "shh-shh" strokes, dark enough to hear for minutes.
     n = loop_samples(2.1)
     r = Recipe()
-    scrub = strokes(r, n, 8, seed=11, bright=4200, dark=2600)
-    bed = r.seamless(r.noise(n, "pink", 4.0), n, "bandpass", "3000", "0.7q", stem="bed")
+    scrub = strokes(r, n, 8, seed=11, bright=1500, dark=950)
+    bed = r.seamless(r.noise(n, "pink", 4.0), n, "bandpass", "1200", "0.7q", stem="bed")
     mix = r.mix([(scrub, 0), (bed, -15)], stem="brush")
     # The seam goes mid-stroke, where the sound is full, not between two strokes.
-    loop = r.seamless(mix, n, "highpass", "250", "lowpass", "9000", shift=n // 16,
-                      stem="final")
+    loop = r.seamless(mix, n, "highpass", "180", "lowpass", "3200", "lowpass", "4500",
+                      shift=n // 16, stem="final")
     r.encode(r.level(loop), "m4a", loop_samples=n)
     return Sound("Green_Brush.m4a", "teeth screen: toothbrush scrubbing, back and forth "
                  "(loop)", r.commands)
 
 
 def shower():
+    # Running water: a round, low rush with droplets pattering through it.
     n = loop_samples(3.1)
     r = Recipe()
-    spray = r.seamless(r.noise(n, "white", 6.0), n, "highpass", "500", "lowpass", "7500",
-                       "equalizer", "3000", "1q", "3", stem="spray")
-    body = r.seamless(r.noise(n, "pink", 10.0), n, "highpass", "150", "lowpass", "2500",
+    rush = r.seamless(r.noise(n, "pink", 6.0), n, "highpass", "250", "lowpass", "2200",
+                      "lowpass", "3500", "equalizer", "900", "1q", "3", stem="rush")
+    body = r.seamless(r.noise(n, "brown", 10.0), n, "highpass", "90", "lowpass", "900",
                       stem="body")
-    drops = blips(r, n, 11, seed=5, low=1400, high=3200, ms=(15, 30), rise=5, up=True)
-    mix = r.mix([(spray, 0), (body, -5), (drops, -15)], stem="shower")
-    loop = r.seamless(mix, n, "reverb", "25", "50", "40", "lowpass", "9000", stem="final")
+    drops = blips(r, n, 14, seed=5, low=700, high=1600, ms=(18, 35), rise=5, up=True)
+    mix = r.mix([(rush, 0), (body, -4), (drops, -11)], stem="shower")
+    loop = r.seamless(mix, n, "reverb", "25", "50", "40", "lowpass", "5000", stem="final")
     r.encode(r.level(loop), "m4a", loop_samples=n)
     return Sound("Water_Shower.m4a", "teeth screen: hand shower, running water (loop)",
                  r.commands)
@@ -97,7 +99,7 @@ def germ_squash():
     total = 10400 + c
     mix = r.mix([(squish, 0), (splat, -6), (pop, -3), (twinkle, -16)],
                 "lowpass", "7000", "fade", "t", "0", f"{total}s", "600s")
-    r.encode(r.level(mix, mode="short"), "mp3", seconds=(0.2, 0.8))
+    r.encode(r.level(mix), "mp3", seconds=(0.2, 0.8))
     return Sound("GERMS_KILLING_FOR_DENT.mp3", "teeth and tongue screens: a germ is "
                  "squashed, a funny splat and pop", r.commands)
 
@@ -119,16 +121,17 @@ def dot_remover():
 
 
 def water_remover():
+    # A little suction tube: a soft airy draw, the tube's low rumble and slurping gurgles.
     n = loop_samples(2.5)
     r = Recipe()
-    air = r.seamless(r.noise(n, "white", 12.0), n, "highpass", "1200", "lowpass", "6500",
-                     "equalizer", "2500", "0.7q", "4", stem="air")
+    air = r.seamless(r.noise(n, "pink", 12.0), n, "highpass", "500", "lowpass", "2400",
+                     "lowpass", "3500", "equalizer", "1400", "0.8q", "3", stem="air")
     tube = r.seamless(r.noise(n, "brown", 3.0), n, "lowpass", "400", "highpass", "60",
                       stem="tube")
     gurgle = blips(r, n, 9, seed=21, low=230, high=520, ms=(35, 70), rise=30, up=True)
-    mix = r.mix([(air, -2), (tube, -6), (gurgle, -3)], stem="suction")
+    mix = r.mix([(air, -3), (tube, -5), (gurgle, -2)], stem="suction")
     loop = r.seamless(mix, n, "tremolo", f"{on_grid(3.2, n):.6g}", "30",
-                      "reverb", "15", "50", "30", "lowpass", "8000", stem="final")
+                      "reverb", "15", "50", "30", "lowpass", "5000", stem="final")
     r.encode(r.level(loop), "mp3", loop_samples=n)
     return Sound("WATER_REMOVER.mp3", "teeth screen: water suction, a slurping hiss with "
                  "gurgles (loop)", r.commands)
@@ -159,7 +162,7 @@ def braces():
     mix = r.mix([(click, -4), (clink, -6)] + chime, "reverb", "30", "50", "60",
                 "trim", "0", f"{total}s", "fade", "t", "0", f"{total}s", "6000s",
                 "lowpass", "12000")
-    r.encode(r.level(mix, mode="short"), "mp3", seconds=(0.5, 1.5))
+    r.encode(r.level(mix), "mp3", seconds=(0.5, 1.5))
     return Sound("braces.mp3", "teeth screen: braces snap onto the teeth, a click and a "
                  "sparkling chime", r.commands)
 

@@ -38,15 +38,14 @@ def tongue_germs():
 
 
 def spray():
-    # A steady soft "psssh", with just a breath of movement in it.
+    # A soft breathy "fffff" of the freshener, with just a breath of movement in it.
     n = loop_samples(2.1)
     r = Recipe()
-    hiss = r.seamless(r.noise(n, "white", 16.0), n, "highpass", "2500", "lowpass", "9000",
-                      "lowpass", "11000",
-                      "equalizer", "6000", "1q", "3", stem="hiss")
-    air = r.seamless(r.noise(n, "pink", 17.0), n, "highpass", "700", "lowpass", "4500",
+    hiss = r.seamless(r.noise(n, "pink", 16.0), n, "highpass", "900", "lowpass", "3000",
+                      "lowpass", "4000", "equalizer", "1900", "1q", "4", stem="hiss")
+    air = r.seamless(r.noise(n, "pink", 17.0), n, "highpass", "300", "lowpass", "1500",
                      stem="air")
-    mix = r.mix([(hiss, 0), (air, -7)], stem="spray")
+    mix = r.mix([(hiss, 0), (air, -6)], stem="spray")
     loop = r.seamless(mix, n, "tremolo", f"{on_grid(0.95, n):.6g}", "10", stem="final")
     r.encode(r.level(loop), "mp3", loop_samples=n)
     return Sound("SPRAY SOUND.mp3", "tongue screen: mouth-freshener spray, a soft hiss "

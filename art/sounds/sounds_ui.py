@@ -17,7 +17,7 @@ def button_pop():
                    stem="tick")
     mix = r.mix([(body, 0), (over, -13), (tick, -14)], "lowpass", "5000",
                 "fade", "t", "0", f"{n}s", "400s")
-    r.encode(r.level(mix, mode="short"), "mp3")
+    r.encode(r.level(mix), "mp3")
     return Sound("BtnpressSound.mp3", "every screen: button press, a soft friendly pop",
                  r.commands)
 
@@ -37,7 +37,7 @@ def next_click():
                     stem="click")
     mix = r.mix([(first, -3), (ding, 0), (click, -16)], "highpass", "300",
                 "fade", "t", "0", f"{a + b}s", "300s")
-    r.encode(r.level(mix, mode="short"), "mp3")
+    r.encode(r.level(mix), "mp3")
     return Sound("Next_Click_Sound.mp3", "teeth screen: next/previous task button, a bright "
                  "rising two-note click", r.commands)
 
@@ -52,7 +52,7 @@ def share_tap():
                      stem="bubble")
     mix = r.mix([(tock, 0), (ring, -10), (bubble, -9)], "lowpass", "6000",
                 "fade", "t", "0", f"{n}s", "300s")
-    r.encode(r.level(mix, mode="short"), "m4a")
+    r.encode(r.level(mix), "m4a")
     return Sound("touch-sound.m4a", "home screen: share button tap, a light hollow tock",
                  r.commands)
 

@@ -272,6 +272,7 @@ TEST_F(BridgeTest, TheDesktopStandInsAnswerEveryCallTheGameMakes) {
         HostCall call;
         bool found;
         const char* says;
+        const char* alsoSays = nullptr;
     };
     const std::string picture = FileUtils::instance().writablePath() + "Image_Save.png";
     const Case cases[] = {
@@ -279,11 +280,11 @@ TEST_F(BridgeTest, TheDesktopStandInsAnswerEveryCallTheGameMakes) {
         {{host_classes::kMain, "hideMore", mainSig, {}}, true, "more-games button is hidden"},
         {{host_classes::kMain, "mainScreenTrue", mainSig, {}}, true, "home screen is showing"},
         {{host_classes::kMain, "mainScreenFalse", mainSig, {}}, true, "other than home"},
-        {{host_classes::kMain, "getInstance", mainSig, {}}, true, "back key"},
+        {{host_classes::kMain, "getInstance", mainSig, {}}, true, "back key", "asks whether to leave"},
         {{host_classes::kActivity, "showInterstitialAd", "()V", {}}, true, "advertisement"},
-        {{host_classes::kActivity, "openMoreApps", "()V", {}}, true, "more-apps page"},
+        {{host_classes::kActivity, "openMoreApps", "()V", {}}, true, "more-apps page", "grown-up question first"},
         {{host_classes::kCallbacks, "SaveImageAndroidJNI", "(Ljava/lang/String;)V", {"Image_Save.png"}}, true,
-         picture.c_str()},
+         picture.c_str(), "grown-up question first"},
         {{host_classes::kAnalytics, "setTrackerWithTrackingId", "(Ljava/lang/String;)V", {"SECRET-ID-9"}}, true,
          "tracker is registered"},
         {{host_classes::kMain, "showMore", "()V", {}}, false, "no stand-in"},
@@ -294,6 +295,9 @@ TEST_F(BridgeTest, TheDesktopStandInsAnswerEveryCallTheGameMakes) {
         logs.clear();
         EXPECT_EQ(desktop.callStatic(c.call), c.found);
         EXPECT_TRUE(logs.contains(c.says)) << logs.text();
+        if (c.alsoSays) {
+            EXPECT_TRUE(logs.contains(c.alsoSays)) << logs.text();
+        }
         EXPECT_FALSE(logs.contains("SECRET-ID-9"));
     }
     EXPECT_EQ(desktop.methods().size(), 9u);

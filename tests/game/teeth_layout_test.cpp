@@ -122,7 +122,16 @@ TYPED_TEST(TeethLayout, CreatesTheScreenAtRest) {
     EXPECT_EQ(v->mouth_sprite->getZOrder(), 6);
     EXPECT_EQ(v->hint_sprite->getPosition(), Vec2(-200, 317));
     EXPECT_EQ(pictureOf(v->hint_sprite), "REMOVE_CAVITY.png");
-    EXPECT_EQ(v->shelf_sprite->getZOrder(), Case::kBoy ? 7 : 6);
+    // The task arrows sit in the shelf's opaque sockets: on both screens the shelf is
+    // drawn before them.
+    EXPECT_EQ(v->shelf_sprite->getZOrder(), 6);
+    {
+        const auto& kids = v->getChildren();
+        auto order = [&kids](const sprout::Node* n) { return std::find(kids.begin(), kids.end(), n) - kids.begin(); };
+        ASSERT_LT(order(v->nav_menu), static_cast<std::ptrdiff_t>(kids.size()));
+        EXPECT_TRUE(v->nav_menu->getZOrder() > 6 ||
+                    (v->nav_menu->getZOrder() == 6 && order(v->nav_menu) > order(v->shelf_sprite)));
+    }
 
     // Only the drill has a size on the shelf.
     Sprite* const others[] = {v->brush_tool,     v->shower_tool,        v->germs_tool,        v->black_dent_tool,

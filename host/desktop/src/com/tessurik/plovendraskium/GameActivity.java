@@ -24,7 +24,7 @@ public final class GameActivity {
     }
 
     public static void openMoreApps() {
-        HostRecord.record("openMoreApps", "the more-apps page would open behind a grown-up check");
+        HostRecord.record("openMoreApps", "a grown-up question first (the sum of two numbers), then the more-apps page would open");
     }
 
     public static void showMessageBox(String title, String text) {

@@ -27,7 +27,8 @@ public final class NativeBridge {
     public static void SaveImageAndroidJNI(String name) {
         File picture = new File(GameActivity.getWritablePath(), name);
         HostRecord.record("SaveImageAndroidJNI " + name,
-                "the share sheet opens with " + picture.getAbsolutePath()
+                "a grown-up question first (the sum of two numbers), then the share sheet opens with "
+                        + picture.getAbsolutePath()
                         + (picture.isFile() ? "" : " (the file is missing)"));
         // A phone's share sheet reports back when it is done.
         saveShareCallback();

@@ -32,7 +32,8 @@ public class plovendraskium {
     }
 
     public static plovendraskium getInstance() {
-        HostRecord.record("getInstance", "back key: the desktop host keeps the game open");
+        HostRecord.record("getInstance",
+                "back key: a phone asks whether to leave the game (Leave or Keep playing); the desktop keeps it open");
         return INSTANCE;
     }
 

@@ -37,19 +37,25 @@ public final class NativeBridge {
                 Log.w("dentist", "share picture missing: " + picture);
                 return;
             }
-            Uri uri = FileProvider.getUriForFile(a, a.getPackageName() + ".share", picture);
-            Intent send = new Intent(Intent.ACTION_SEND)
-                    .setType("image/png")
-                    .putExtra(Intent.EXTRA_STREAM, uri)
-                    .addFlags(Intent.FLAG_GRANT_READ_URI_PERMISSION);
-            try {
-                a.startActivity(Intent.createChooser(send, a.getString(R.string.share_title)));
-            } catch (ActivityNotFoundException e) {
-                Log.w("dentist", "nothing can share a picture here");
-            }
-            // The library only logs that sharing is done; a chooser gives no
-            // reliable result, so it is told once the sheet is up.
-            saveShareCallback();
+            // The share sheet leaves the game: a grown-up answers first, the same
+            // question as before the more-apps page.
+            ParentalGate.ask(a, () -> openShareSheet(a, picture));
         });
+    }
+
+    private static void openShareSheet(Activity a, File picture) {
+        Uri uri = FileProvider.getUriForFile(a, a.getPackageName() + ".share", picture);
+        Intent send = new Intent(Intent.ACTION_SEND)
+                .setType("image/png")
+                .putExtra(Intent.EXTRA_STREAM, uri)
+                .addFlags(Intent.FLAG_GRANT_READ_URI_PERMISSION);
+        try {
+            a.startActivity(Intent.createChooser(send, a.getString(R.string.share_title)));
+        } catch (ActivityNotFoundException e) {
+            Log.w("dentist", "nothing can share a picture here");
+        }
+        // The library only logs that sharing is done; a chooser gives no
+        // reliable result, so it is told once the sheet is up.
+        saveShareCallback();
     }
 }
