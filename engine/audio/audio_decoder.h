@@ -14,9 +14,9 @@ constexpr int kChannels = 2;
 // Longest sound accepted; a longer one is refused, unplayed. Decoding holds
 // the calling (rendering) thread for about 1 ms per second of sound, and the
 // samples take 10 MB a minute: the cap bounds both. The game's longest sound,
-// its music, lasts 32 s.
-constexpr int kMaxSeconds = 60;
-// Largest sound file read (a minute at 320 kbit/s is 2.4 MB).
+// its music, lasts about a minute and a half.
+constexpr int kMaxSeconds = 180;
+// Largest sound file read (three minutes at 320 kbit/s are 7.2 MB).
 constexpr std::size_t kMaxFileBytes = 8u * 1024u * 1024u;
 
 struct DecodedSound {
