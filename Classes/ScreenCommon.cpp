@@ -60,6 +60,12 @@ void toggleDropDown(const DropDown& menu, const Vec2 (&openAt)[3], const Factors
     }
 }
 
+void leave(flow::ScreenId from, flow::Trigger trigger, bool buttonSound) {
+    AudioEngine::instance().stopAllEffects();
+    if (buttonSound) playButtonSound();
+    flow::go(from, trigger);
+}
+
 void playButtonSound() { AudioEngine::instance().playEffect("BtnpressSound.mp3", false); }
 
 }  // namespace screen

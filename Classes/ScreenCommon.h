@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "ScreenFlow.h"
 #include "actions/action.h"
 #include "director/director.h"
 #include "scene/layer.h"
@@ -70,6 +71,10 @@ struct DropDown {
 // one (every item glides back to (-400, 200) and hides, disabled at once), with
 // the button sound and a wobble of the settings button; `menu_closed` follows.
 void toggleDropDown(const DropDown& menu, const sprout::Vec2 (&openAt)[3], const Factors& f, int& menu_closed);
+
+// Leaves `from` by the flow's way on `trigger`: every sound effect stopped, then
+// the button sound where the way has one.
+void leave(flow::ScreenId from, flow::Trigger trigger, bool buttonSound);
 
 // Plays the one-shot button sound.
 void playButtonSound();

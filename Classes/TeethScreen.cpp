@@ -501,20 +501,14 @@ void TeethScreen::menu_selection() {
                            screen::Factors{x_factor, y_factor}, menu_closed);
 }
 
-void TeethScreen::leave(flow::Trigger trigger, bool buttonSound) {
-    // A tool another finger still holds goes with the screen, and so does its loop.
-    audioEngine().stopAllEffects();
-    if (buttonSound) screen::playButtonSound();
-    flow::go(patient_.id, trigger);
-}
+// A tool another finger still holds goes with the screen, and so does its loop.
+void TeethScreen::level_action() { screen::leave(patient_.id, flow::Trigger::Level, true); }
 
-void TeethScreen::level_action() { leave(flow::Trigger::Level, true); }
-
-void TeethScreen::home_action() { leave(flow::Trigger::Home, true); }
+void TeethScreen::home_action() { screen::leave(patient_.id, flow::Trigger::Home, true); }
 
 void TeethScreen::SoundAction() { sound::toggle(sound_button, screen::pressDip(s())); }
 
-void TeethScreen::onBackKey() { leave(flow::Trigger::Back, false); }
+void TeethScreen::onBackKey() { screen::leave(patient_.id, flow::Trigger::Back, false); }
 
 void TeethScreen::showWayOut() {
     if (teeth_done != 1) return;

@@ -309,8 +309,6 @@ private:
     bool probeMeets(const sprout::Node* target) const;
     void addSparkle(const char* file, sprout::Vec2 where);
     void setWaterFrame();
-    // Leaves for `trigger`'s screen, every sound effect stopped first.
-    void leave(flow::Trigger trigger, bool buttonSound);
 
     sprout::Vec2 at(float x, float y) const { return {x_factor * x, y_factor * y}; }
     sprout::Vec2 at(sprout::Vec2 p) const { return at(p.x, p.y); }

@@ -54,7 +54,8 @@ void TeethScreen::onTouchesBegan(const TouchSet& touches) {
     touch_location = screen::touchPoint(touches);
 
     // The way out is tested before any tool; the rest of this touch still runs here.
-    if (next_view_button->boundingBox().contains(touch_location)) leave(flow::Trigger::NextView, true);
+    if (next_view_button->boundingBox().contains(touch_location))
+        screen::leave(patient_.id, flow::Trigger::NextView, true);
     for (const Tool& tool : kTools) {
         if (tool.ready && !(this->*tool.ready)()) continue;
         if (!(this->*tool.sprite)->boundingBox().contains(touch_location)) continue;

@@ -305,20 +305,14 @@ void TongueScreen::menu_selection() {
                            screen::Factors{x_factor, y_factor}, menu_closed);
 }
 
-void TongueScreen::leave(flow::Trigger trigger, bool buttonSound) {
-    // A tool another finger still holds goes with the screen, and so does its loop.
-    AudioEngine::instance().stopAllEffects();
-    if (buttonSound) screen::playButtonSound();
-    flow::go(patient_.id, trigger);
-}
+// A tool another finger still holds goes with the screen, and so does its loop.
+void TongueScreen::level_action() { screen::leave(patient_.id, flow::Trigger::Level, true); }
 
-void TongueScreen::level_action() { leave(flow::Trigger::Level, true); }
-
-void TongueScreen::home_action() { leave(flow::Trigger::Home, true); }
+void TongueScreen::home_action() { screen::leave(patient_.id, flow::Trigger::Home, true); }
 
 void TongueScreen::SoundAction() { sound::toggle(sound_button, screen::pressDip(s())); }
 
-void TongueScreen::onBackKey() { leave(flow::Trigger::Back, false); }
+void TongueScreen::onBackKey() { screen::leave(patient_.id, flow::Trigger::Back, false); }
 
 // ---- the tools ----
 

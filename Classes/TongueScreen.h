@@ -158,8 +158,6 @@ private:
     void dropFreshener();
     void letGoCavityTool();
     void letGoGermsTool();
-    // Leaves for `trigger`'s screen, every sound effect stopped first.
-    void leave(flow::Trigger trigger, bool buttonSound);
     void storeTouch(const sprout::TouchSet& touches);
     // Grows the tool of the task just entered from nothing to the uniform scale.
     void growTool(sprout::Sprite* tool);
