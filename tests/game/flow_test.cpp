@@ -88,8 +88,12 @@ TEST_F(FlowTest, TakingAWayShowsTheTargetsNewScreenThroughItsTransition) {
         Scene* running = Director::instance().getRunningScene();
         ASSERT_NE(running, nullptr);
         EXPECT_EQ(running->isTransition(), e.transition != Transition::None);
-        if (e.transition == Transition::Fade) EXPECT_NE(dynamic_cast<TransitionFade*>(running), nullptr);
-        if (e.transition == Transition::ProgressInOut) EXPECT_NE(dynamic_cast<TransitionProgressInOut*>(running), nullptr);
+        if (e.transition == Transition::Fade) {
+            EXPECT_NE(dynamic_cast<TransitionFade*>(running), nullptr);
+        }
+        if (e.transition == Transition::ProgressInOut) {
+            EXPECT_NE(dynamic_cast<TransitionProgressInOut*>(running), nullptr);
+        }
         advance(1.5);
         EXPECT_EQ(screen(), e.to);
     }

@@ -18,6 +18,7 @@
 #include "ScreenState.h"
 #include "SplashActivity.h"
 #include "Tongue_view.h"
+#include "Tongue_view_Boy.h"
 #include "actions/action.h"
 #include "audio/audio_engine.h"
 #include "base/random.h"
@@ -404,7 +405,7 @@ TEST_F(TwoHands, PickingUpThePliersAgainAndAgainRunsOneAnimation) {
 TEST_F(TwoHands, TheTongueCavityRemoverHeldIntoTheNextTaskStopsSpinning) {
     Dent_View_Boy* v = openTeeth<Dent_View_Boy>();
     ASSERT_NE(v, nullptr);
-    Director::instance().replaceScene(teeth::boyTongueScreen());
+    Director::instance().replaceScene(Tongue_view_Boy::scene());
     rt.step(2);
     auto* t = screen<tongue::TongueScreen>();
     ASSERT_NE(t, nullptr);
