@@ -73,7 +73,18 @@ TEST(FlowTable, HoldsEveryWayOfTheGameAndNoOther) {
     }
 }
 
-class FlowTest : public ShellTest {};
+class FlowTest : public ShellTest {
+protected:
+    // Scene changes that bring `name` in: straight, or as a transition's new scene.
+    int arrivalsOf(const std::string& name) const {
+        const std::string needle = "\"to\":\"" + name + "\"";
+        int n = 0;
+        for (const char* kind : {"replace", "transition"})
+            for (const auto& e : recorder().of("scene", kind))
+                if (e.detail.find(needle) != std::string::npos) ++n;
+        return n;
+    }
+};
 
 // Each way, taken from a running game: the target's scene is built by its own
 // factory (named as the screen) and shown through the way's transition.
@@ -81,10 +92,10 @@ TEST_F(FlowTest, TakingAWayShowsTheTargetsNewScreenThroughItsTransition) {
     launch();
     for (const Expected& e : kExpected) {
         SCOPED_TRACE(std::string(flow::nameOf(e.from)) + " to " + e.to);
-        const int before = sceneChangesTo(e.to);
+        const int before = arrivalsOf(e.to);
         ASSERT_TRUE(flow::go(e.from, e.trigger));
         step();
-        EXPECT_EQ(sceneChangesTo(e.to), before + 1);
+        EXPECT_EQ(arrivalsOf(e.to), before + 1);
         Scene* running = Director::instance().getRunningScene();
         ASSERT_NE(running, nullptr);
         EXPECT_EQ(running->isTransition(), e.transition != Transition::None);
