@@ -1,11 +1,9 @@
 #include "AppDelegate.h"
 
-#include "Globals.h"
 #include "GameConfig.h"
 #include "HelloWorld.h"
-#include "ScreenCommon.h"
-#include "SplashActivity.h"
-#include "audio/audio_engine.h"
+#include "ScreenFlow.h"
+#include "SoundState.h"
 #include "base/file_utils.h"
 #include "base/log.h"
 #include "demoClass.h"
@@ -49,7 +47,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director.setAnimationInterval(kAnimationInterval);
 
     // 6. The splash screen (its creation already calls the host).
-    Scene* splash = screen::sceneWith<SplashActivity>("SplashActivity");
+    Scene* splash = flow::first();
 
     // 7. 2D only.
     director.setDepthTest(false);
@@ -61,16 +59,10 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
 void AppDelegate::applicationDidEnterBackground() {
     Director::instance().stopAnimation();
-    AudioEngine& audio = AudioEngine::instance();
-    audio.pauseBackgroundMusic();
-    audio.pauseAllEffects();
+    sound::enterBackground();
 }
 
 void AppDelegate::applicationWillEnterForeground() {
     Director::instance().startAnimation();
-    if (music == 1) {
-        AudioEngine& audio = AudioEngine::instance();
-        audio.resumeBackgroundMusic();
-        audio.resumeAllEffects();
-    }
+    sound::enterForeground();
 }

@@ -1,11 +1,7 @@
 #pragma once
-// The girl's teeth treatment screen: the shared teeth screen with the girl's table.
+// The girl's teeth treatment screen: the shared screen with this patient's row.
 
 #include "TeethScreen.h"
+#include "Twin.h"
 
-class Dent_View : public teeth::TeethScreen<teeth::GirlPatient> {
-public:
-    // A new scene holding one new screen (none if its creation fails).
-    static sprout::Scene* scene();
-    static Dent_View* create();
-};
+class Dent_View : public screen::Twin<Dent_View, teeth::TeethScreen, &teeth::girl> {};

@@ -1,11 +1,7 @@
 #pragma once
-// The boy's teeth treatment screen: the shared teeth screen with the boy's table.
+// The boy's teeth treatment screen: the shared screen with this patient's row.
 
 #include "TeethScreen.h"
+#include "Twin.h"
 
-class Dent_View_Boy : public teeth::TeethScreen<teeth::BoyPatient> {
-public:
-    // A new scene holding one new screen (none if its creation fails).
-    static sprout::Scene* scene();
-    static Dent_View_Boy* create();
-};
+class Dent_View_Boy : public screen::Twin<Dent_View_Boy, teeth::TeethScreen, &teeth::boy> {};

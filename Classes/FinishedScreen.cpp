@@ -1,7 +1,5 @@
 #include "FinishedScreen.h"
 
-#include "HelloWorld.h"
-#include "Level_Screen.h"
 #include "ScreenCommon.h"
 #include "actions/action.h"
 #include "audio/audio_engine.h"
@@ -18,7 +16,7 @@ namespace finished {
 
 const FinishedPatient& girl() {
     static const FinishedPatient p{
-        "Normal_View_Done",
+        flow::ScreenId::Normal_View_Done,
         {"body_girl.png", {499, 147}},
         {"face_girl.png", {504, 460}},
         {"hair_girl.png", {485, 336}},
@@ -46,7 +44,7 @@ const FinishedPatient& girl() {
 
 const FinishedPatient& boy() {
     static const FinishedPatient p{
-        "Normal_View_Done_Boy",
+        flow::ScreenId::Normal_View_Done_Boy,
         {"normal_body_boy.png", {508, 185}},
         {"normal_face_boy.png", {517, 486}},
         {"normal_hair_boy.png", {517, 604}},
@@ -251,52 +249,22 @@ void FinishedScreen::HomeAction() {
     screen::playButtonSound();
     // Cuts the button sound off at once, together with the clap.
     AudioEngine::instance().stopAllEffects();
-    Director::instance().replaceScene(HelloWorld::scene());
+    flow::go(patient_.id, flow::Trigger::Home);
 }
 
 void FinishedScreen::onBackKey() {
     AudioEngine::instance().stopAllEffects();
-    Director::instance().replaceScene(Level_Screen::scene());
+    flow::go(patient_.id, flow::Trigger::Back);
 }
 
 // ---- state ----
 
 void FinishedScreen::describeGroup(FieldGroup group, ScreenState& out) const {
     switch (group) {
-    case FieldGroup::Common:
-        out.add("touch_location", touch_location);
-        out.add("win_size", win_size);
-        out.add("x_factor", x_factor);
-        out.add("y_factor", y_factor);
-        break;
-    case FieldGroup::PlayArea:
-        out.add("background_sprite", background_sprite);
-        out.add("giveme_hand", giveme_hand);
-        out.add("hand1_sprite", hand1_sprite);
-        out.add("hand2_sprite", hand2_sprite);
-        out.add("hand3_sprite", hand3_sprite);
-        out.add("ring1_sprite", ring1_sprite);
-        out.add("ring2_sprite", ring2_sprite);
-        out.add("ring3_sprite", ring3_sprite);
-        out.add("ring4_sprite", ring4_sprite);
-        break;
-    case FieldGroup::Patient:
-        out.add("patient_layer", patient_layer);
-        out.add("body_sprite", body_sprite);
-        out.add("face_sprite", face_sprite);
-        out.add("hair_sprite", hair_sprite);
-        out.addNodes("eye_out_sprites", eye_out_sprites);
-        out.addNodes("eye_white_sprites", eye_white_sprites);
-        out.add("nose_sprite", nose_sprite);
-        out.addNodes("ear_sprites", ear_sprites);
-        out.addNodes("eyebrow_sprites", eyebrow_sprites);
-        out.addNodes("eye_ball_sprites", eye_ball_sprites);
-        out.addNodes("eye_blink_sprites", eye_blink_sprites);
-        out.add("mouth_sprite", mouth_sprite);
-        break;
-    case FieldGroup::Home:
-        out.add("home_sprite", home_sprite);
-        break;
+    case FieldGroup::Common: SCREEN_DUMP(FINISHED_COMMON_FIELDS); break;
+    case FieldGroup::PlayArea: SCREEN_DUMP(FINISHED_PLAY_AREA_FIELDS); break;
+    case FieldGroup::Patient: SCREEN_DUMP(FINISHED_PATIENT_FIELDS); break;
+    case FieldGroup::Home: SCREEN_DUMP(FINISHED_HOME_FIELDS); break;
     }
 }
 

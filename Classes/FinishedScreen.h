@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ScreenFlow.h"
 #include "ScreenState.h"
 #include "base/geometry.h"
 #include "scene/layer.h"
@@ -48,7 +49,7 @@ enum class FieldGroup {
 
 // Everything in which the girl's finished screen and the boy's differ.
 struct FinishedPatient {
-    const char* className;
+    flow::ScreenId id;  // the screen class (its name in the state dump and the flow)
     Part body, face, hair;
     Pair ears, eyeWhites, eyeBalls, eyeOuts;
     Part nose;
@@ -63,8 +64,43 @@ struct FinishedPatient {
 const FinishedPatient& girl();
 const FinishedPatient& boy();
 
+// The fields by group, each list in declaration order: they are the members and
+// the state dump (which gives the groups in the patient's order).
+using TwoSprites = Nodes<sprout::Sprite, 2>;
+#define FINISHED_COMMON_FIELDS(F, C) \
+    F(sprout::Vec2, touch_location)  \
+    F(sprout::Size, win_size)        \
+    F(float, x_factor)               \
+    F(float, y_factor)
+#define FINISHED_PLAY_AREA_FIELDS(F, C)     \
+    F(sprout::Sprite*, background_sprite)   \
+    F(sprout::Sprite*, giveme_hand)         \
+    F(sprout::Sprite*, hand1_sprite)        \
+    F(sprout::Sprite*, hand2_sprite)        \
+    F(sprout::Sprite*, hand3_sprite)        \
+    F(sprout::Sprite*, ring1_sprite)        \
+    F(sprout::Sprite*, ring2_sprite)        \
+    F(sprout::Sprite*, ring3_sprite)        \
+    F(sprout::Sprite*, ring4_sprite)
+#define FINISHED_PATIENT_FIELDS(F, C)   \
+    F(sprout::Layer*, patient_layer)    \
+    F(sprout::Sprite*, body_sprite)     \
+    F(sprout::Sprite*, face_sprite)     \
+    F(sprout::Sprite*, hair_sprite)     \
+    F(TwoSprites, eye_out_sprites)      \
+    F(TwoSprites, eye_white_sprites)    \
+    F(sprout::Sprite*, nose_sprite)     \
+    F(TwoSprites, ear_sprites)          \
+    F(TwoSprites, eyebrow_sprites)      \
+    F(TwoSprites, eye_ball_sprites)     \
+    F(TwoSprites, eye_blink_sprites)    \
+    F(sprout::Sprite*, mouth_sprite)
+#define FINISHED_HOME_FIELDS(F, C) F(sprout::Sprite*, home_sprite)
+
 class FinishedScreen : public sprout::Layer, public DescribedScreen {
 public:
+    using Patient = FinishedPatient;
+
     static constexpr const char* kClap = "clap123.m4a";
     static constexpr const char* kStars = "white_star_done.plist";
 
@@ -74,7 +110,7 @@ public:
     bool init() override;
 
     // ---- DescribedScreen ----
-    const char* screenClass() const override { return patient_.className; }
+    const char* screenClass() const override { return flow::nameOf(patient_.id); }
     void describe(ScreenState& out) const override;
 
     // ---- touch and keys ----
@@ -87,33 +123,11 @@ public:
 
     const FinishedPatient& patient() const { return patient_; }
 
-    // ---- the fields (the state dump gives them in each patient's order) ----
-    sprout::Vec2 touch_location;
-    sprout::Size win_size;
-    float x_factor = 0.f;
-    float y_factor = 0.f;
-    sprout::Sprite* background_sprite = nullptr;
-    sprout::Sprite* giveme_hand = nullptr;
-    sprout::Sprite* hand1_sprite = nullptr;
-    sprout::Sprite* hand2_sprite = nullptr;
-    sprout::Sprite* hand3_sprite = nullptr;
-    sprout::Sprite* ring1_sprite = nullptr;
-    sprout::Sprite* ring2_sprite = nullptr;
-    sprout::Sprite* ring3_sprite = nullptr;
-    sprout::Sprite* ring4_sprite = nullptr;
-    sprout::Layer* patient_layer = nullptr;
-    sprout::Sprite* body_sprite = nullptr;
-    sprout::Sprite* face_sprite = nullptr;
-    sprout::Sprite* hair_sprite = nullptr;
-    sprout::Sprite* eye_out_sprites[2] = {};
-    sprout::Sprite* eye_white_sprites[2] = {};
-    sprout::Sprite* nose_sprite = nullptr;
-    sprout::Sprite* ear_sprites[2] = {};
-    sprout::Sprite* eyebrow_sprites[2] = {};
-    sprout::Sprite* eye_ball_sprites[2] = {};
-    sprout::Sprite* eye_blink_sprites[2] = {};
-    sprout::Sprite* mouth_sprite = nullptr;
-    sprout::Sprite* home_sprite = nullptr;
+    // ---- the fields ----
+    SCREEN_FIELDS(FINISHED_COMMON_FIELDS)
+    SCREEN_FIELDS(FINISHED_PLAY_AREA_FIELDS)
+    SCREEN_FIELDS(FINISHED_PATIENT_FIELDS)
+    SCREEN_FIELDS(FINISHED_HOME_FIELDS)
 
 private:
     float s() const { return (x_factor + y_factor) / 2.f; }

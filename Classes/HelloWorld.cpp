@@ -1,7 +1,8 @@
 #include "HelloWorld.h"
 
-#include "Level_Screen.h"
 #include "ScreenCommon.h"
+#include "ScreenFlow.h"
+#include "SoundState.h"
 #include "actions/action.h"
 #include "audio/audio_engine.h"
 #include "base/log.h"
@@ -93,7 +94,7 @@ bool HelloWorld::init() {
     addChild(sound_menu, 0);
     sound_menu->runAction(EaseElasticIn::create(MoveTo::create(1.0f, f.at(86.f, 613.f)), 20.f));
 
-    screen::applySoundState(sound_button);
+    sound::applyTo(sound_button);
     scheduleOnce(&HelloWorld::showMore, 2.0f);
     log("showMore_called..........");
 
@@ -106,7 +107,7 @@ bool HelloWorld::init() {
     return true;
 }
 
-void HelloWorld::SoundAction() { screen::toggleSound(sound_button, screen::pressWobble(screen::Factors{x_factor, y_factor}.s())); }
+void HelloWorld::SoundAction() { sound::toggle(sound_button, screen::pressWobble(screen::Factors{x_factor, y_factor}.s())); }
 
 void HelloWorld::showMore(float) { demoClass::QEVPromotion_ShowMoreButton(); }
 
@@ -159,7 +160,7 @@ void HelloWorld::onTouchesBegan(const TouchSet& touches) {
 
     if (play_button->boundingBox().contains(touch_location)) {
         screen::playButtonSound();
-        Director::instance().replaceScene(Level_Screen::scene());
+        flow::go(flow::ScreenId::HelloWorld, flow::Trigger::Play);
     }
 }
 

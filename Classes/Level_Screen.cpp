@@ -1,14 +1,12 @@
 #include "Level_Screen.h"
 
-#include "Dent_View.h"
-#include "Dent_View_Boy.h"
-#include "HelloWorld.h"
 #include "ScreenCommon.h"
+#include "ScreenFlow.h"
+#include "SoundState.h"
 #include "actions/action.h"
 #include "base/log.h"
 #include "demoClass.h"
 #include "director/director.h"
-#include "director/transition.h"
 #include "services/message_bridge.h"
 
 using namespace sprout;
@@ -66,7 +64,7 @@ bool Level_Screen::init() {
     addChild(sound_menu, 0);
     sound_menu->runAction(EaseBackOut::create(MoveTo::create(2.0f, f.at(955.f, 600.f))));
 
-    screen::applySoundState(sound_button);
+    sound::applyTo(sound_button);
     scheduleOnce(&Level_Screen::anim, 0.5f);
 
     // One handler in the group: the newest patient-selection screen. A message
@@ -82,7 +80,7 @@ bool Level_Screen::init() {
     return true;
 }
 
-void Level_Screen::SoundAction() { screen::toggleSound(sound_button, screen::pressWobble(uniformScale())); }
+void Level_Screen::SoundAction() { sound::toggle(sound_button, screen::pressWobble(uniformScale())); }
 
 void Level_Screen::anim(float) {
     const screen::Factors f{x_factor, y_factor};
@@ -93,7 +91,7 @@ void Level_Screen::anim(float) {
 void Level_Screen::HomeAction() {
     screen::playButtonSound();
     home_button->runAction(screen::pressWobble(uniformScale()));
-    Director::instance().replaceScene(HelloWorld::scene());
+    flow::go(flow::ScreenId::Level_Screen, flow::Trigger::Home);
 }
 
 void Level_Screen::choose(int patient, Sprite* character) {
@@ -107,12 +105,11 @@ void Level_Screen::choose(int patient, Sprite* character) {
 
 void Level_Screen::open_level(float) {
     demoClass::QEVPromotion_HideMoreButton();
-    Scene* teeth = chosen_patient == kBoy ? Dent_View_Boy::scene() : Dent_View::scene();
-    Director::instance().replaceScene(TransitionFade::create(1.0f, teeth));
+    flow::go(flow::ScreenId::Level_Screen, chosen_patient == kBoy ? flow::Trigger::Boy : flow::Trigger::Girl);
 }
 
 void Level_Screen::ChangeLabelSelector(Node*, MessageParams*) {
-    Director::instance().replaceScene(HelloWorld::scene());
+    flow::go(flow::ScreenId::Level_Screen, flow::Trigger::HostMessage);
     log("Tested OK");
 }
 
@@ -132,7 +129,7 @@ void Level_Screen::onTouchesMoved(const TouchSet& touches) { storeTouch(touches)
 void Level_Screen::onTouchesEnded(const TouchSet& touches) { storeTouch(touches); }
 void Level_Screen::onTouchesCancelled(const TouchSet& touches) { storeTouch(touches); }
 
-void Level_Screen::onBackKey() { Director::instance().replaceScene(HelloWorld::scene()); }
+void Level_Screen::onBackKey() { flow::go(flow::ScreenId::Level_Screen, flow::Trigger::Back); }
 
 void Level_Screen::describe(ScreenState& out) const {
     out.add("touch_location", touch_location);

@@ -1,13 +1,7 @@
 #pragma once
-// The girl's finished screen: the shared screen with this patient's row of its table.
+// The girl's finished screen: the shared screen with this patient's row.
 
 #include "FinishedScreen.h"
+#include "Twin.h"
 
-class Normal_View_Done : public finished::FinishedScreen {
-public:
-    // A new scene holding one new screen (none if its creation fails).
-    static sprout::Scene* scene();
-    // One new screen, handed to the release pool; null if its creation fails.
-    static Normal_View_Done* create();
-    Normal_View_Done();
-};
+class Normal_View_Done : public screen::Twin<Normal_View_Done, finished::FinishedScreen, &finished::girl> {};

@@ -1,6 +1,5 @@
 #include "ScreenCommon.h"
 
-#include "Globals.h"
 #include "audio/audio_engine.h"
 
 using namespace sprout;
@@ -35,34 +34,36 @@ MenuItemSprite* makeSoundButton(const Factors& f, MenuCallback callback) {
     return item;
 }
 
-void applySoundState(MenuItemSprite* soundButton) {
-    AudioEngine& audio = AudioEngine::instance();
-    if (music == 1) {
-        if (soundButton) soundButton->setNormalImage(Sprite::create("soundon.png"));
-        audio.resumeBackgroundMusic();
-        audio.setEffectsVolume(5.0f);
+void toggleDropDown(const DropDown& menu, const Vec2 (&openAt)[3], const Factors& f, int& menu_closed) {
+    static constexpr float kDelay[3] = {0.4f, 0.2f, 0.3f};
+    const Vec2 closedAt = f.at(-400.f, 200.f);
+    playButtonSound();
+    menu.settings->stopAllActions();
+    menu.settings->runAction(pressWobble(f.s(), 1.4));
+    if (menu_closed == 1) {
+        for (MenuItemSprite* item : menu.items) {
+            item->stopAllActions();
+            item->setVisible(true);
+            item->setEnabled(true);
+        }
+        menu_closed = 0;
+        for (int i = 0; i < 3; ++i)
+            menu.items[i]->runAction(EaseBackOut::create(Sequence::create(
+                DelayTime::create(kDelay[i]), MoveTo::create(1.f, f.at(openAt[i].x, openAt[i].y)))));
     } else {
-        if (soundButton) soundButton->setNormalImage(Sprite::create("soundof.png"));
-        audio.pauseBackgroundMusic();
-        audio.setEffectsVolume(0.0f);
+        for (MenuItemSprite* item : menu.items) item->stopAllActions();
+        menu_closed = 1;
+        for (MenuItemSprite* item : menu.items) {
+            item->runAction(EaseBackIn::create(Sequence::create(MoveTo::create(1.f, closedAt), Hide::create())));
+            item->setEnabled(false);
+        }
     }
 }
 
-void toggleSound(MenuItemSprite* soundButton, Action* feedback) {
-    AudioEngine& audio = AudioEngine::instance();
-    playButtonSound();
-    if (soundButton && feedback) soundButton->runAction(feedback);
-    if (music != 0) {
-        if (soundButton) soundButton->setNormalImage(Sprite::create("soundof.png"));
-        audio.pauseBackgroundMusic();
-        audio.setEffectsVolume(0.0f);
-        music = 0;
-    } else {
-        if (soundButton) soundButton->setNormalImage(Sprite::create("soundon.png"));
-        audio.resumeBackgroundMusic();
-        audio.setEffectsVolume(1.0f);
-        music = 1;
-    }
+void leave(flow::ScreenId from, flow::Trigger trigger, bool buttonSound) {
+    AudioEngine::instance().stopAllEffects();
+    if (buttonSound) playButtonSound();
+    flow::go(from, trigger);
 }
 
 void playButtonSound() { AudioEngine::instance().playEffect("BtnpressSound.mp3", false); }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "ScreenFlow.h"
 #include "actions/action.h"
 #include "director/director.h"
 #include "scene/layer.h"
@@ -59,13 +60,21 @@ sprout::Action* pressDip(float s);
 
 // The sound toggle item: "soundon.png" normal and selected, scaled fx, fy.
 sprout::MenuItemSprite* makeSoundButton(const Factors& f, sprout::MenuCallback callback);
-// Applies the global sound state to a screen being created: picture, music
-// paused or resumed, effects volume 5.0 or 0.0.
-void applySoundState(sprout::MenuItemSprite* soundButton);
-// The toggle itself: the button sound, the feedback on the button, then sound
-// off (picture "soundof.png", music paused, effects volume 0) or on (picture
-// "soundon.png", music resumed, effects volume 1).
-void toggleSound(sprout::MenuItemSprite* soundButton, sprout::Action* feedback);
+// The top-left drop-down of the treatment screens: the settings button opens
+// and closes the sound, home and level items (`menu_selection`).
+struct DropDown {
+    sprout::MenuItemSprite* settings;
+    sprout::MenuItemSprite* items[3];  // sound, home, level
+};
+// Opens a closed drop-down (each item, shown and enabled, glides from where it
+// is to its `openAt` design point after 0.4, 0.2 and 0.3 s) or closes an open
+// one (every item glides back to (-400, 200) and hides, disabled at once), with
+// the button sound and a wobble of the settings button; `menu_closed` follows.
+void toggleDropDown(const DropDown& menu, const sprout::Vec2 (&openAt)[3], const Factors& f, int& menu_closed);
+
+// Leaves `from` by the flow's way on `trigger`: every sound effect stopped, then
+// the button sound where the way has one.
+void leave(flow::ScreenId from, flow::Trigger trigger, bool buttonSound);
 
 // Plays the one-shot button sound.
 void playButtonSound();

@@ -2,6 +2,7 @@
 // A screen's fields by name, as one JSON object: what the scripted runner's
 // `state` command writes to the trace and what tests and reviews read.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,16 @@ public:
         for (std::size_t i = 0; i < N; ++i) list[i] = nodes[i];
         addNodes(name, list, static_cast<int>(N));
     }
+    // Lists of nodes, fixed or sized by the patient, as arrays of nodes.
+    template <class T, std::size_t N>
+    void add(const char* name, T* const (&nodes)[N]) {
+        addNodes(name, nodes);
+    }
+    template <class T>
+    void add(const char* name, const std::vector<T*>& nodes) {
+        std::vector<const sprout::Node*> list(nodes.begin(), nodes.end());
+        addNodes(name, list.data(), static_cast<int>(list.size()));
+    }
 
     // {"class": ..., "fields": {...}}
     std::string json(const std::string& screenClass) const;
@@ -41,6 +52,27 @@ private:
     void key(const char* name);
     std::string body_;
 };
+
+// A screen's fields as one list, written once beside the class:
+//
+//   #define MY_SCREEN_FIELDS(F, C) F(int, task_number) F(SixSprites, cavities) C(int, pliers_locked, patient_.locksPliers)
+//
+// F is a field every screen of the class dumps, C one dumped only where the
+// condition holds (a field one twin's dump lacks). SCREEN_FIELDS declares the
+// members from the list, zero-filled, in its order; SCREEN_DUMP writes them to
+// the state dump in the same order. A field cannot be declared and not dumped.
+// A type with a comma in it gets a one-word alias first (a macro argument).
+template <class T, std::size_t N>
+using Nodes = T* [N];
+
+#define SCREEN_FIELD_DECLARE_(type, name) type name{};
+#define SCREEN_FIELD_DECLARE_IF_(type, name, shown) type name{};
+#define SCREEN_FIELD_DUMP_(type, name) out.add(#name, name);
+#define SCREEN_FIELD_DUMP_IF_(type, name, shown) \
+    if (shown) out.add(#name, name);
+#define SCREEN_FIELDS(LIST) LIST(SCREEN_FIELD_DECLARE_, SCREEN_FIELD_DECLARE_IF_)
+// Inside describe(ScreenState& out).
+#define SCREEN_DUMP(LIST) LIST(SCREEN_FIELD_DUMP_, SCREEN_FIELD_DUMP_IF_)
 
 // Screens that can describe themselves.
 class DescribedScreen {

@@ -1,7 +1,7 @@
 #include "SplashActivity.h"
 
-#include "HelloWorld.h"
 #include "ScreenCommon.h"
+#include "ScreenFlow.h"
 #include "audio/audio_engine.h"
 #include "base/log.h"
 #include "demoClass.h"
@@ -53,7 +53,7 @@ void SplashActivity::onTouchesEnded(const TouchSet& touches) {
         AudioEngine& audio = AudioEngine::instance();
         audio.playBackgroundMusic("main and bg.mp3", true);
         audio.setBackgroundMusicVolume(0.3f);
-        Director::instance().replaceScene(HelloWorld::scene());
+        flow::go(flow::ScreenId::SplashActivity, flow::Trigger::Play);
         log("method called");
     } else {
         demoClass::openMoreApps();

@@ -1,16 +1,17 @@
 #pragma once
 // The teeth treatment screen, one implementation for both patients. The twin
 // screens `Dent_View` (girl) and `Dent_View_Boy` (boy) are thin classes over
-// TeethScreen<GirlPatient> and TeethScreen<BoyPatient>; every difference between
-// them is a row of their table in TeethPatients.h.
+// TeethScreen, each handing it its patient's row (TeethPatients.h).
 //
 // Nine tasks, each played by dragging one tool from the shelf over the mouth:
 // drill, brush, shower, germ remover, pliers (with the tooth panel), black-dot
-// and red-dot removers, water remover, braces. The fields carry the names the
+// and red-dot removers, water remover, braces. Each tool is one row of the tool
+// table (TeethTools.cpp) saying how it is picked up, what a move does and how it
+// is released; the touch handlers walk the rows. The fields carry the names the
 // rest of the game (and the `state` dump) knows them by, in their order.
 
 #include <string>
-#include <type_traits>
+#include <vector>
 
 #include "ScreenState.h"
 #include "TeethPatients.h"
@@ -28,27 +29,152 @@ class Texture2D;
 
 namespace teeth {
 
-// A field only one patient has; the other gets this empty stand-in.
-struct NoField {};
+// Field types the list below names in one word.
+using SpriteList = std::vector<sprout::Sprite*>;
+using SixSprites = Nodes<sprout::Sprite, 6>;
+using ThreeSprites = Nodes<sprout::Sprite, 3>;
+using SixItems = Nodes<sprout::MenuItemSprite, 6>;
+using SixMenus = Nodes<sprout::Menu, 6>;
 
-template <class P>
+// The fields, in declaration order: they are the members and the state dump.
+// `pliers_locked` and `white_teeth` are the boy's alone.
+#define TEETH_SCREEN_FIELDS(F, C)                                                        \
+    F(bool, effects_resumed)                                                             \
+    C(int, pliers_locked, patient_.locksPliers)                                          \
+    F(unsigned, cavity_effect_id)                                                        \
+    F(unsigned, brush_effect_id)                                                         \
+    F(unsigned, shower_effect_id)                                                        \
+    F(unsigned, germs_effect_id)                                                         \
+    F(unsigned, germ_kill_effect_id)                                                     \
+    F(unsigned, black_dot_effect_id)                                                     \
+    F(unsigned, red_dot_effect_id)                                                       \
+    F(unsigned, water_remover_effect_id)                                                 \
+    F(bool, play_brush_sound)                                                            \
+    F(bool, play_cavity_sound)                                                           \
+    F(bool, play_shower_sound)                                                           \
+    F(bool, play_germs_sound)                                                            \
+    F(bool, play_black_dot_sound)                                                        \
+    F(bool, play_red_dot_sound)                                                          \
+    F(int, black_tooth1_replaced)                                                        \
+    F(int, black_tooth2_replaced)                                                        \
+    F(int, black_tooth3_replaced)                                                        \
+    F(int, teeth_done)                                                                   \
+    F(int, braces_progress)                                                              \
+    F(int, menu_closed)                                                                  \
+    F(int, task_number)                                                                  \
+    F(int, brush_active)                                                                 \
+    F(int, shower_state)                                                                 \
+    F(int, cavity_tool_active)                                                           \
+    F(int, germs_tool_active)                                                            \
+    F(int, blue_germ_tooth)                                                              \
+    F(int, green_germ_tooth)                                                             \
+    F(int, purple_germ_tooth)                                                            \
+    F(int, black_dot_tool_active)                                                        \
+    F(int, black_dot1_tooth)                                                             \
+    F(int, black_dot3_tooth)                                                             \
+    F(int, black_dot5_tooth)                                                             \
+    F(int, red_dot1_tooth)                                                               \
+    F(int, red_dot3_tooth)                                                               \
+    F(int, red_dot2_tooth)                                                               \
+    F(int, red_dot4_tooth)                                                               \
+    F(int, red_dot_tool_active)                                                          \
+    F(int, black_dent_tool_active)                                                       \
+    F(int, black_teeth_variant)                                                          \
+    F(int, replaced_tooth_number)                                                        \
+    F(int, water_remover_state)                                                          \
+    F(int, braces_state)                                                                 \
+    F(sprout::Vec2, touch_location)                                                      \
+    F(sprout::Size, win_size)                                                            \
+    F(float, tool_return_time)                                                           \
+    F(float, x_factor)                                                                   \
+    F(float, y_factor)                                                                   \
+    F(sprout::ParticleSystem*, shower_particles)                                         \
+    F(sprout::RenderTexture*, paint_texture)                                             \
+    F(sprout::Sprite*, paint_brush)                                                      \
+    F(sprout::Sprite*, mouth_sprite)                                                     \
+    F(sprout::Sprite*, lips2_sprite)                                                     \
+    F(sprout::Sprite*, lips3_sprite)                                                     \
+    F(sprout::Sprite*, lips4_sprite)                                                     \
+    F(SpriteList, teeth)                                                                 \
+    C(SpriteList, white_teeth, patient_.whiteTeethAt.count > 0)                          \
+    F(sprout::Sprite*, shelf_sprite)                                                     \
+    F(sprout::Sprite*, brush_tool)                                                       \
+    F(sprout::Sprite*, shower_tool)                                                      \
+    F(sprout::Sprite*, cavity_tool)                                                      \
+    F(sprout::Sprite*, germs_tool)                                                       \
+    F(sprout::Sprite*, black_dent_tool)                                                  \
+    F(sprout::Sprite*, black_dot_tool)                                                   \
+    F(sprout::Sprite*, red_dot_tool)                                                     \
+    F(sprout::Sprite*, water_remover_tool)                                               \
+    F(sprout::Sprite*, braces_upper_tool)                                                \
+    F(sprout::Sprite*, braces_lower_tool)                                                \
+    F(sprout::Sprite*, brush_in_hand)                                                    \
+    F(sprout::Sprite*, black_dent_tool_anim)                                             \
+    F(SixSprites, cavities)                                                              \
+    F(sprout::Sprite*, blue_germ)                                                        \
+    F(sprout::Sprite*, green_germ)                                                       \
+    F(sprout::Sprite*, purple_germ)                                                      \
+    F(sprout::Sprite*, blue_plop)                                                        \
+    F(sprout::Sprite*, green_plop)                                                       \
+    F(sprout::Sprite*, purple_plop)                                                      \
+    F(sprout::Sprite*, black_dot1)                                                       \
+    F(sprout::Sprite*, black_dot3)                                                       \
+    F(sprout::Sprite*, black_dot5)                                                       \
+    F(ThreeSprites, black_teeth)                                                        \
+    F(sprout::Sprite*, red_dot1)                                                         \
+    F(sprout::Sprite*, red_dot3)                                                         \
+    F(sprout::Sprite*, red_dot2)                                                         \
+    F(sprout::Sprite*, red_dot4)                                                         \
+    F(SpriteList, bubbles)                                                               \
+    F(sprout::Sprite*, next_view_button)                                                 \
+    F(sprout::Sprite*, tool_probe)                                                       \
+    F(sprout::Sprite*, black_tooth1_probe)                                               \
+    F(sprout::Sprite*, black_tooth3_probe)                                               \
+    F(sprout::Sprite*, black_tooth2_probe)                                               \
+    F(SixSprites, cavity_pieces)                                                         \
+    F(sprout::Sprite*, water_sprite)                                                     \
+    F(sprout::Vec2, drag_offset)                                                         \
+    F(sprout::Vec2, drag_position)                                                       \
+    F(sprout::Vec2, move_location)                                                       \
+    F(sprout::Vec2, touch_start)                                                         \
+    F(int, water_frame)                                                                  \
+    F(sprout::Sprite*, hint_sprite)                                                      \
+    F(int, cavity_variant)                                                               \
+    F(sprout::MenuItemSprite*, sound_button)                                             \
+    F(sprout::MenuItemSprite*, level_button)                                             \
+    F(sprout::MenuItemSprite*, home_button)                                              \
+    F(sprout::MenuItemSprite*, settings_button)                                          \
+    F(sprout::Menu*, top_menu)                                                           \
+    F(sprout::MenuItemSprite*, next_button)                                              \
+    F(sprout::MenuItemSprite*, prev_button)                                              \
+    F(sprout::Menu*, nav_menu)                                                           \
+    F(sprout::MenuItemSprite*, panel_background_item)                                    \
+    F(sprout::MenuItemSprite*, side_view_item)                                           \
+    F(sprout::MenuItemSprite*, panel_close_item)                                         \
+    F(sprout::Menu*, panel_background_menu)                                              \
+    F(sprout::Menu*, side_view_menu)                                                     \
+    F(sprout::Menu*, panel_close_menu)                                                   \
+    F(SixItems, thumbnail_items)                                                        \
+    F(SixMenus, thumbnail_menus)                                                          \
+    F(int, next_thumbnail_tag)
+
 class TeethScreen : public sprout::Layer, public DescribedScreen {
 public:
-    static constexpr int kTeeth = static_cast<int>(P::kTeethAt.size());
-    static constexpr int kWhiteTeeth = static_cast<int>(P::kWhiteTeethAt.size());
-    static constexpr int kBubbles = static_cast<int>(P::kBubbles.size());
+    using Patient = teeth::Patient;
     // The water rises and sinks only over these teeth (numbers 1..16).
     static constexpr int kWaterTeeth = 16;
     static constexpr int kWaterFrames = 11;
 
-    TeethScreen();
+    explicit TeethScreen(const Patient& patient);
     ~TeethScreen() override;
 
     // The creation routine: false only when the base layer cannot start.
     bool init() override;
 
+    const Patient& patient() const { return patient_; }
+
     // ---- DescribedScreen ----
-    const char* screenClass() const override { return P::kClassName; }
+    const char* screenClass() const override { return flow::nameOf(patient_.id); }
     void describe(ScreenState& out) const override;
 
     // ---- touch and keys ----
@@ -85,79 +211,36 @@ public:
     void Reset_Flag();
     void reset();
 
-    // ---- the fields, in declaration order ----
-    bool effects_resumed = false;
-    std::conditional_t<P::kLocksPliers, int, NoField> pliers_locked{};
-    unsigned cavity_effect_id = 0, brush_effect_id = 0, shower_effect_id = 0, germs_effect_id = 0,
-             germ_kill_effect_id = 0, black_dot_effect_id = 0, red_dot_effect_id = 0, water_remover_effect_id = 0;
-    bool play_brush_sound = false, play_cavity_sound = false, play_shower_sound = false, play_germs_sound = false,
-         play_black_dot_sound = false, play_red_dot_sound = false;
-    int black_tooth1_replaced = 0, black_tooth2_replaced = 0, black_tooth3_replaced = 0;
-    int teeth_done = 0;
-    int braces_progress = 0;
-    int menu_closed = 0;
-    int task_number = 0;
-    int brush_active = 0, shower_state = 0, cavity_tool_active = 0, germs_tool_active = 0;
-    int blue_germ_tooth = 0, green_germ_tooth = 0, purple_germ_tooth = 0;
-    int black_dot_tool_active = 0;
-    int black_dot1_tooth = 0, black_dot3_tooth = 0, black_dot5_tooth = 0;
-    int red_dot1_tooth = 0, red_dot3_tooth = 0, red_dot2_tooth = 0, red_dot4_tooth = 0;
-    int red_dot_tool_active = 0, black_dent_tool_active = 0;
-    int black_teeth_variant = 0;
-    int replaced_tooth_number = 0;
-    int water_remover_state = 0, braces_state = 0;
-    sprout::Vec2 touch_location;
-    sprout::Size win_size;
-    float tool_return_time = 0.f;
-    float x_factor = 0.f, y_factor = 0.f;
-    sprout::ParticleSystem* shower_particles = nullptr;
-    sprout::RenderTexture* paint_texture = nullptr;
-    sprout::Sprite* paint_brush = nullptr;
-    sprout::Sprite* mouth_sprite = nullptr;
-    sprout::Sprite *lips2_sprite = nullptr, *lips3_sprite = nullptr, *lips4_sprite = nullptr;
-    sprout::Sprite* teeth[kTeeth] = {};
-    std::conditional_t<(kWhiteTeeth > 0), sprout::Sprite* [(kWhiteTeeth > 0 ? kWhiteTeeth : 1)], NoField> white_teeth{};
-    sprout::Sprite* shelf_sprite = nullptr;
-    sprout::Sprite *brush_tool = nullptr, *shower_tool = nullptr, *cavity_tool = nullptr, *germs_tool = nullptr,
-                   *black_dent_tool = nullptr, *black_dot_tool = nullptr, *red_dot_tool = nullptr,
-                   *water_remover_tool = nullptr, *braces_upper_tool = nullptr, *braces_lower_tool = nullptr;
-    sprout::Sprite *brush_in_hand = nullptr, *black_dent_tool_anim = nullptr;
-    sprout::Sprite* cavities[6] = {};
-    sprout::Sprite *blue_germ = nullptr, *green_germ = nullptr, *purple_germ = nullptr;
-    sprout::Sprite *blue_plop = nullptr, *green_plop = nullptr, *purple_plop = nullptr;
-    sprout::Sprite *black_dot1 = nullptr, *black_dot3 = nullptr, *black_dot5 = nullptr;
-    sprout::Sprite* black_teeth[3] = {};
-    sprout::Sprite *red_dot1 = nullptr, *red_dot3 = nullptr, *red_dot2 = nullptr, *red_dot4 = nullptr;
-    sprout::Sprite* bubbles[kBubbles] = {};
-    sprout::Sprite* next_view_button = nullptr;
-    sprout::Sprite* tool_probe = nullptr;
-    sprout::Sprite *black_tooth1_probe = nullptr, *black_tooth3_probe = nullptr, *black_tooth2_probe = nullptr;
-    sprout::Sprite* cavity_pieces[6] = {};
-    sprout::Sprite* water_sprite = nullptr;
-    sprout::Vec2 drag_offset, drag_position, move_location, touch_start;
-    int water_frame = 0;
-    sprout::Sprite* hint_sprite = nullptr;
-    int cavity_variant = 0;
-    sprout::MenuItemSprite *sound_button = nullptr, *level_button = nullptr, *home_button = nullptr,
-                           *settings_button = nullptr;
-    sprout::Menu* top_menu = nullptr;
-    sprout::MenuItemSprite *next_button = nullptr, *prev_button = nullptr;
-    sprout::Menu* nav_menu = nullptr;
-    sprout::MenuItemSprite *panel_background_item = nullptr, *side_view_item = nullptr, *panel_close_item = nullptr;
-    sprout::Menu *panel_background_menu = nullptr, *side_view_menu = nullptr, *panel_close_menu = nullptr;
-    sprout::MenuItemSprite* thumbnail_items[6] = {};
-    sprout::Menu* thumbnail_menus[6] = {};
-    int next_thumbnail_tag = 0;
+    // ---- the fields ----
+    SCREEN_FIELDS(TEETH_SCREEN_FIELDS)
 
 private:
+    // One tool: the shelf sprite a touch picks it up from, the flag that says it
+    // is held (held while the flag has one of two values), and what picking it
+    // up, a move and the release do. `letGo` undoes what holding it changed when
+    // a task change takes it from the hand (null: the flag alone).
+    struct Tool {
+        sprout::Sprite* TeethScreen::*sprite;
+        int TeethScreen::*flag;
+        int heldA, heldB;
+        bool (TeethScreen::*ready)() const;  // null: always ready
+        void (TeethScreen::*pickUp)();
+        void (TeethScreen::*move)(const sprout::Touch* touch);
+        void (TeethScreen::*release)();
+        void (TeethScreen::*letGo)();
+    };
+    static const Tool kTools[10];
+    bool held(const Tool& tool) const;
+    // A task change takes every held tool from the hand, as its release would.
+    void letGoOfHeldTools();
+
     // A tool on the shelf: the task it belongs to and where it rests.
     struct ShelfTool {
         sprout::Sprite* TeethScreen::*tool;
         int task;
         sprout::Vec2 home;
     };
-    static constexpr int kShelfTools = 10;
-    static const ShelfTool* shelf();
+    static const ShelfTool kShelf[10];
 
     // Layout steps of the creation routine, in order.
     void buildMouthAndMenus();
@@ -171,17 +254,45 @@ private:
     // A sprite added to the screen; `plainScale` gives it the fx, fy scale.
     sprout::Sprite* addSprite(const std::string& file, sprout::Vec2 position, int z, bool plainScale = true);
 
-    // The touch-moved branch of each tool, and the release of whatever is held.
-    void moveBrush();
-    void moveShower();
+    // Pick-ups, moves, releases and let-gos of the tool rows.
+    bool lowerBracesReady() const;
+    void takeBrush();
+    void takeShower();
+    void takeDrill();
+    void takeGermRemover();
+    void takeBlackDotRemover();
+    void takeRedDotRemover();
+    void takePliers();
+    void takeWaterRemover();
+    void takeUpperBraces();
+    void takeLowerBraces();
+    void moveBrush(const sprout::Touch*);
+    void moveShower(const sprout::Touch*);
     void moveDrill(const sprout::Touch* touch);
-    void moveGermRemover();
+    void moveGermRemover(const sprout::Touch*);
+    void moveBlackDotRemover(const sprout::Touch*);
+    void moveRedDotRemover(const sprout::Touch*);
     void moveDotRemover(sprout::Sprite* tool, sprout::Animation* frames, bool black);
-    void movePliers();
-    void moveWaterRemover();
-    void moveUpperBraces();
-    void moveLowerBraces();
-    void releaseTool();
+    void movePliers(const sprout::Touch*);
+    void moveWaterRemover(const sprout::Touch*);
+    void moveUpperBraces(const sprout::Touch*);
+    void moveLowerBraces(const sprout::Touch*);
+    void dropBrush();
+    void dropShower();
+    void dropDrill();
+    void dropGermRemover();
+    void dropBlackDotRemover();
+    void dropRedDotRemover();
+    void dropPliers();
+    void dropWaterRemover();
+    void dropUpperBraces();
+    void dropLowerBraces();
+    void letGoBrush();
+    void letGoDrill();
+    void letGoGermRemover();
+    void letGoBlackDotRemover();
+    void letGoRedDotRemover();
+    void letGoPliers();
     // Once the braces are fitted, every touch end brings up the way to the tongue.
     void showWayOut();
 
@@ -206,13 +317,11 @@ private:
     sprout::Vec2 centre() const { return {win_size.width / 2.f, win_size.height / 2.f}; }
     sprout::Sprite* tooth(int number) const { return teeth[number - 1]; }
 
+    const Patient& patient_;
     // Pictures and frame lists looked up once: the water level changes every
     // 0.2 s and the dot removers restart their frames at every movement.
     sprout::RefPtr<sprout::Texture2D> water_textures_[kWaterFrames];
     sprout::RefPtr<sprout::Animation> germ_remover_frames_, pliers_frames_, black_dot_frames_, red_dot_frames_;
 };
-
-extern template class TeethScreen<GirlPatient>;
-extern template class TeethScreen<BoyPatient>;
 
 }  // namespace teeth

@@ -4,17 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "HelloWorld.h"
-#include "Level_Screen.h"
-#include "Normal_View_Done.h"
-#include "Normal_View_Done_Boy.h"
 #include "ScreenCommon.h"
+#include "SoundState.h"
 #include "actions/action.h"
 #include "audio/audio_engine.h"
 #include "base/log.h"
 #include "demoClass.h"
 #include "director/director.h"
-#include "director/transition.h"
 #include "render/particle_system.h"
 
 using namespace sprout;
@@ -24,14 +20,13 @@ namespace tongue {
 // ---- the patient table ----
 
 const TonguePatient& girl() {
-    static const TonguePatient p{"Tongue_view", "tongue_cleaner_view_girl_character.png", nullptr,
-                                 &Normal_View_Done::scene};
+    static const TonguePatient p{flow::ScreenId::Tongue_view, "tongue_cleaner_view_girl_character.png", nullptr};
     return p;
 }
 
 const TonguePatient& boy() {
-    static const TonguePatient p{"Tongue_view_Boy", "boy_tongue_view_character.png", "ADVERTISEMENT LOAD.......",
-                                 &Normal_View_Done_Boy::scene};
+    static const TonguePatient p{flow::ScreenId::Tongue_view_Boy, "boy_tongue_view_character.png",
+                                 "ADVERTISEMENT LOAD......."};
     return p;
 }
 
@@ -40,14 +35,9 @@ namespace {
 constexpr const char* kHintPictures[] = {"REMOVE_TONGUE_CAVITY.png", "TONGUE_GERMS_REMOVER.png", "MOUTH_FRESHNER.png"};
 const char* hintFor(int task) { return kHintPictures[std::clamp(task, 1, 3) - 1]; }
 
-// Where the drop-down items stand when it is open, and the delay before each moves.
-struct DropDownPlace {
-    Vec2 at;
-    float delay;
-};
-constexpr DropDownPlace kSoundOpen{{-400.f, -10.f}, 0.4f};
-constexpr DropDownPlace kHomeOpen{{-400.f, 80.f}, 0.2f};
-constexpr DropDownPlace kLevelOpen{{-400.f, -130.f}, 0.3f};
+// Where the drop-down's sound, home and level items stand when it is open, and
+// where they wait when it is closed.
+constexpr Vec2 kDropDownOpen[3] = {{-400.f, -10.f}, {-400.f, 80.f}, {-400.f, -130.f}};
 constexpr Vec2 kDropDownClosed{-400.f, 200.f};
 constexpr Vec2 kParkedItem{-40000.f, 200.f};
 
@@ -142,7 +132,7 @@ void TongueScreen::buildLayout() {
     // Left at the window centre, where a menu stands until it is placed.
     top_menu = Menu::create({home_button, level_button, sound_button, settings_button});
     addChild(top_menu, 10);
-    screen::applySoundState(sound_button);
+    sound::applyTo(sound_button);
 
     shelf_sprite = Sprite::create("shelf.png");
     shelf_sprite->setPosition(at(531.f, 129.f));
@@ -248,20 +238,14 @@ void TongueScreen::Next_Prev_Action(MenuItem* item) {
     // release would: its loop stops, the task title slides out, the cavity
     // remover shows on the shelf again with its head no longer spinning, the
     // germs remover turns back.
-    if (cavity_tool_active == 1 || germs_tool_active == 1) {
+    bool holding = false;
+    for (const Tool& tool : kTools) holding = holding || (tool.letGo && this->*tool.flag == 1);
+    if (holding) {
         AudioEngine::instance().stopAllEffects();
         hideHint();
     }
-    if (cavity_tool_active == 1) {
-        cavity_tool->setVisible(true);
-        cavity_tool_body->setVisible(false);
-        cavity_tool_head->setVisible(false);
-        cavity_tool_head->stopAllActions();
-    }
-    if (germs_tool_active == 1) {
-        germs_tool->setTexture("germs_remover_btn1.png");
-        germs_tool->setRotation(0.f);
-    }
+    for (const Tool& tool : kTools)
+        if (tool.letGo && this->*tool.flag == 1) (this->*tool.letGo)();
     Reset_Flag();
     if (!item) return;
     const int tag = item->getTag();
@@ -317,51 +301,18 @@ void TongueScreen::Reset_Flag() {
 }
 
 void TongueScreen::menu_selection() {
-    screen::playButtonSound();
-    settings_button->stopAllActions();
-    settings_button->runAction(screen::pressWobble(s(), 1.4));
-
-    MenuItemSprite* items[] = {sound_button, home_button, level_button};
-    if (menu_closed == 1) {
-        const DropDownPlace places[] = {kSoundOpen, kHomeOpen, kLevelOpen};
-        for (MenuItemSprite* item : items) {
-            item->stopAllActions();
-            item->setVisible(true);
-            item->setEnabled(true);
-        }
-        menu_closed = 0;
-        for (int i = 0; i < 3; ++i)
-            items[i]->runAction(EaseBackOut::create(
-                Sequence::create(DelayTime::create(places[i].delay), MoveTo::create(1.0f, at(places[i].at)))));
-    } else {
-        for (MenuItemSprite* item : items) item->stopAllActions();
-        menu_closed = 1;
-        for (MenuItemSprite* item : items) {
-            item->runAction(EaseBackIn::create(Sequence::create(MoveTo::create(1.0f, at(kDropDownClosed)), Hide::create())));
-            item->setEnabled(false);
-        }
-    }
+    screen::toggleDropDown({settings_button, {sound_button, home_button, level_button}}, kDropDownOpen,
+                           screen::Factors{x_factor, y_factor}, menu_closed);
 }
 
-void TongueScreen::level_action() {
-    // A tool another finger still holds goes with the screen, and so does its loop.
-    AudioEngine::instance().stopAllEffects();
-    screen::playButtonSound();
-    Director::instance().replaceScene(Level_Screen::scene());
-}
+// A tool another finger still holds goes with the screen, and so does its loop.
+void TongueScreen::level_action() { screen::leave(patient_.id, flow::Trigger::Level, true); }
 
-void TongueScreen::home_action() {
-    AudioEngine::instance().stopAllEffects();
-    screen::playButtonSound();
-    Director::instance().replaceScene(HelloWorld::scene());
-}
+void TongueScreen::home_action() { screen::leave(patient_.id, flow::Trigger::Home, true); }
 
-void TongueScreen::SoundAction() { screen::toggleSound(sound_button, screen::pressDip(s())); }
+void TongueScreen::SoundAction() { sound::toggle(sound_button, screen::pressDip(s())); }
 
-void TongueScreen::onBackKey() {
-    AudioEngine::instance().stopAllEffects();
-    Director::instance().replaceScene(Level_Screen::scene());
-}
+void TongueScreen::onBackKey() { screen::leave(patient_.id, flow::Trigger::Back, false); }
 
 // ---- the tools ----
 
@@ -381,38 +332,103 @@ void TongueScreen::hideHint() {
     hint_sprite->runAction(MoveTo::create(0.5f, at(kHintOutAt)));
 }
 
+// In the order a touch tests them: a touch that begins picks up every tool it
+// lands on; a move drives the first tool held and a touch end releases it.
+const TongueScreen::Tool TongueScreen::kTools[3] = {
+    {&TongueScreen::cavity_tool, &TongueScreen::cavity_tool_active, &TongueScreen::takeCavityTool,
+     &TongueScreen::dragCavityTool, &TongueScreen::dropCavityTool, &TongueScreen::letGoCavityTool},
+    {&TongueScreen::germs_tool, &TongueScreen::germs_tool_active, &TongueScreen::takeGermsTool,
+     &TongueScreen::dragGermsTool, &TongueScreen::dropGermsTool, &TongueScreen::letGoGermsTool},
+    {&TongueScreen::freshner_tool, &TongueScreen::freshner_tool_active, &TongueScreen::takeFreshener,
+     &TongueScreen::dragFreshener, &TongueScreen::dropFreshener, nullptr},
+};
+
 void TongueScreen::onTouchesBegan(const TouchSet& touches) {
     if (touches.empty()) return;
     storeTouch(touches);
-
-    if (cavity_tool->boundingBox().contains(touch_location)) {
-        play_cavity_sound = true;
-        showHint();
-        cavity_tool_active = 1;
-        cavity_tool_body->setRotation(-90.f);
-    }
-    if (germs_tool->boundingBox().contains(touch_location)) {
-        play_germs_sound = true;
-        showHint();
-        germs_tool_active = 1;
-        germs_tool->setRotation(-90.f);
-        germs_tool->runAction(RepeatForever::create(Animate::create(Animation::create(
-            std::vector<std::string>(std::begin(kGermsToolFrames), std::end(kGermsToolFrames)), 0.1f))));
-    }
-    if (freshner_tool->boundingBox().contains(touch_location)) {
-        freshner_tool->setScale(s());
-        spray_effect_id = AudioEngine::instance().playEffect("SPRAY SOUND.mp3", true);
-        showHint();
-        freshner_tool_active = 1;
-    }
+    for (const Tool& tool : kTools)
+        if ((this->*tool.sprite)->boundingBox().contains(touch_location)) (this->*tool.pickUp)();
 }
 
 void TongueScreen::onTouchesMoved(const TouchSet& touches) {
     if (touches.empty()) return;
     storeTouch(touches);
-    if (cavity_tool_active == 1) dragCavityTool();
-    else if (germs_tool_active == 1) dragGermsTool();
-    else if (freshner_tool_active == 1) dragFreshener();
+    for (const Tool& tool : kTools) {
+        if (this->*tool.flag != 1) continue;
+        (this->*tool.move)();
+        return;
+    }
+}
+
+void TongueScreen::onTouchesEnded(const TouchSet& touches) {
+    if (touches.empty()) return;
+    storeTouch(touches);
+    tool_return_time = touch_location.y < y_factor * 300.f ? 0.5f : 1.0f;
+    for (const Tool& tool : kTools) {
+        if (this->*tool.flag != 1) continue;
+        AudioEngine::instance().stopAllEffects();
+        hideHint();
+        (this->*tool.release)();
+        return;
+    }
+}
+
+void TongueScreen::takeCavityTool() {
+    play_cavity_sound = true;
+    showHint();
+    cavity_tool_active = 1;
+    cavity_tool_body->setRotation(-90.f);
+}
+
+void TongueScreen::takeGermsTool() {
+    play_germs_sound = true;
+    showHint();
+    germs_tool_active = 1;
+    germs_tool->setRotation(-90.f);
+    germs_tool->runAction(RepeatForever::create(Animate::create(Animation::create(
+        std::vector<std::string>(std::begin(kGermsToolFrames), std::end(kGermsToolFrames)), 0.1f))));
+}
+
+void TongueScreen::takeFreshener() {
+    freshner_tool->setScale(s());
+    spray_effect_id = AudioEngine::instance().playEffect("SPRAY SOUND.mp3", true);
+    showHint();
+    freshner_tool_active = 1;
+}
+
+// Shown on the shelf again, its head no longer spinning.
+void TongueScreen::letGoCavityTool() {
+    cavity_tool->setVisible(true);
+    cavity_tool_body->setVisible(false);
+    cavity_tool_head->setVisible(false);
+    cavity_tool_head->stopAllActions();
+}
+
+void TongueScreen::letGoGermsTool() {
+    germs_tool->setTexture(kGermsToolPicture);
+    germs_tool->setRotation(0.f);
+}
+
+void TongueScreen::dropCavityTool() {
+    letGoCavityTool();
+    cavity_tool->stopAllActions();
+    cavity_tool_active = 0;
+    cavity_tool->runAction(MoveTo::create(tool_return_time, at(kShelfAt)));
+}
+
+void TongueScreen::dropGermsTool() {
+    germs_tool->stopAllActions();
+    germs_tool->setTexture(kGermsToolPicture);
+    germs_tool_active = 0;
+    germs_tool->runAction(MoveTo::create(tool_return_time, at(kShelfAt)));
+    germs_tool->setRotation(0.f);
+}
+
+void TongueScreen::dropFreshener() {
+    freshner_tool->stopAllActions();
+    freshner_tool_active = 0;
+    freshner_tool->runAction(MoveTo::create(tool_return_time, at(kShelfAt)));
+    flow::go(patient_.id, flow::Trigger::TreatmentEnd);
 }
 
 void TongueScreen::play_effects() {
@@ -519,81 +535,8 @@ void TongueScreen::dragFreshener() {
     live_puffs_.push_back(puff);
 }
 
-void TongueScreen::onTouchesEnded(const TouchSet& touches) {
-    if (touches.empty()) return;
-    storeTouch(touches);
-    AudioEngine& audio = AudioEngine::instance();
-    tool_return_time = touch_location.y < y_factor * 300.f ? 0.5f : 1.0f;
-
-    if (cavity_tool_active == 1) {
-        audio.stopAllEffects();
-        hideHint();
-        cavity_tool->setVisible(true);
-        cavity_tool_body->setVisible(false);
-        cavity_tool_head->setVisible(false);
-        cavity_tool_head->stopAllActions();
-        cavity_tool->stopAllActions();
-        cavity_tool_active = 0;
-        cavity_tool->runAction(MoveTo::create(tool_return_time, at(kShelfAt)));
-    } else if (germs_tool_active == 1) {
-        audio.stopAllEffects();
-        hideHint();
-        germs_tool->stopAllActions();
-        germs_tool->setTexture(kGermsToolPicture);
-        germs_tool_active = 0;
-        germs_tool->runAction(MoveTo::create(tool_return_time, at(kShelfAt)));
-        germs_tool->setRotation(0.f);
-    } else if (freshner_tool_active == 1) {
-        audio.stopAllEffects();
-        hideHint();
-        freshner_tool->stopAllActions();
-        freshner_tool_active = 0;
-        freshner_tool->runAction(MoveTo::create(tool_return_time, at(kShelfAt)));
-        Director::instance().replaceScene(TransitionProgressInOut::create(1.0f, patient_.finishedScene()));
-    }
-}
-
 // ---- state ----
 
-void TongueScreen::describe(ScreenState& out) const {
-    out.add("germs_effect_id", germs_effect_id);
-    out.add("spray_effect_id", spray_effect_id);
-    out.add("cavity_effect_id", cavity_effect_id);
-    out.add("play_germs_sound", play_germs_sound);
-    out.add("play_cavity_sound", play_cavity_sound);
-    out.add("tool_return_time", tool_return_time);
-    out.add("freshner_tool_active", freshner_tool_active);
-    out.add("menu_closed", menu_closed);
-    out.add("task_number", task_number);
-    out.add("cavity_tool_active", cavity_tool_active);
-    out.add("germs_tool_active", germs_tool_active);
-    out.add("touch_location", touch_location);
-    out.add("win_size", win_size);
-    out.add("x_factor", x_factor);
-    out.add("y_factor", y_factor);
-    out.add("spray_particles", spray_particles);
-    out.add("character_sprite", character_sprite);
-    out.add("tool_probe", tool_probe);
-    out.add("shelf_sprite", shelf_sprite);
-    out.add("cavity_tool_body", cavity_tool_body);
-    out.add("cavity_tool_head", cavity_tool_head);
-    out.add("germs_tool", germs_tool);
-    out.add("freshner_tool", freshner_tool);
-    out.add("cavity_tool", cavity_tool);
-    out.addNodes("cavities", cavities);
-    out.add("blue_stain", blue_stain);
-    out.add("light_blue_stain", light_blue_stain);
-    out.add("yellow_stain", yellow_stain);
-    out.add("hint_sprite", hint_sprite);
-    out.add("spray_sprite", spray_sprite);
-    out.add("sound_button", sound_button);
-    out.add("level_button", level_button);
-    out.add("home_button", home_button);
-    out.add("settings_button", settings_button);
-    out.add("top_menu", top_menu);
-    out.add("next_button", next_button);
-    out.add("prev_button", prev_button);
-    out.add("nav_menu", nav_menu);
-}
+void TongueScreen::describe(ScreenState& out) const { SCREEN_DUMP(TONGUE_SCREEN_FIELDS); }
 
 }  // namespace tongue

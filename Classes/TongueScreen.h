@@ -5,12 +5,15 @@
 //
 // Three tasks, one tool each, taken from the shelf and dragged over the tongue:
 // the cavity remover fades the four cavities, the germs remover the three
-// stains, and releasing the mouth freshener ends the screen. Contact is tested
-// with an invisible probe that follows the finger at a fixed offset. The fields
-// carry the names the `state` dump reports, in their declaration order.
+// stains, and releasing the mouth freshener ends the screen. Each tool is one
+// row of the tool table saying how it is picked up, what a move does and how it
+// is released. Contact is tested with an invisible probe that follows the
+// finger at a fixed offset. The fields carry the names the `state` dump
+// reports, in their declaration order.
 
 #include <vector>
 
+#include "ScreenFlow.h"
 #include "ScreenState.h"
 #include "base/geometry.h"
 #include "scene/layer.h"
@@ -25,10 +28,9 @@ namespace tongue {
 
 // Everything in which the girl's tongue screen and the boy's differ.
 struct TonguePatient {
-    const char* className;          // the screen class, as the state dump names it
+    flow::ScreenId id;              // the screen class (its name in the state dump and the flow)
     const char* characterPicture;   // the full-window patient with the tongue out
     const char* advertisementLog;   // written by call_advertisement; null: nothing
-    sprout::Scene* (*finishedScene)();  // the finished screen releasing the spray opens
 };
 
 const TonguePatient& girl();
@@ -39,8 +41,52 @@ enum Task { kCavityTask = 1, kGermsTask = 2, kFreshenerTask = 3 };
 // Tags of the menu items.
 enum Tag { kNextTag = 101, kPrevTag = 102, kSettingsTag = 101, kHomeTag = 102, kLevelTag = 103 };
 
+// The fields, in declaration order: they are the members and the state dump.
+#define TONGUE_SCREEN_FIELDS(F, C)                 \
+    F(unsigned, germs_effect_id)                   \
+    F(unsigned, spray_effect_id)                   \
+    F(unsigned, cavity_effect_id)                  \
+    F(bool, play_germs_sound)                      \
+    F(bool, play_cavity_sound)                     \
+    F(float, tool_return_time)                     \
+    F(int, freshner_tool_active)                   \
+    F(int, menu_closed)                            \
+    F(int, task_number)                            \
+    F(int, cavity_tool_active)                     \
+    F(int, germs_tool_active)                      \
+    F(sprout::Vec2, touch_location)                \
+    F(sprout::Size, win_size)                      \
+    F(float, x_factor)                             \
+    F(float, y_factor)                             \
+    F(sprout::ParticleSystem*, spray_particles)    \
+    F(sprout::Sprite*, character_sprite)           \
+    F(sprout::Sprite*, tool_probe)                 \
+    F(sprout::Sprite*, shelf_sprite)               \
+    F(sprout::Sprite*, cavity_tool_body)           \
+    F(sprout::Sprite*, cavity_tool_head)           \
+    F(sprout::Sprite*, germs_tool)                 \
+    F(sprout::Sprite*, freshner_tool)              \
+    F(sprout::Sprite*, cavity_tool)                \
+    F(FourSprites, cavities)                       \
+    F(sprout::Sprite*, blue_stain)                 \
+    F(sprout::Sprite*, light_blue_stain)           \
+    F(sprout::Sprite*, yellow_stain)               \
+    F(sprout::Sprite*, hint_sprite)                \
+    F(sprout::Sprite*, spray_sprite)               \
+    F(sprout::MenuItemSprite*, sound_button)       \
+    F(sprout::MenuItemSprite*, level_button)       \
+    F(sprout::MenuItemSprite*, home_button)        \
+    F(sprout::MenuItemSprite*, settings_button)    \
+    F(sprout::Menu*, top_menu)                     \
+    F(sprout::MenuItemSprite*, next_button)        \
+    F(sprout::MenuItemSprite*, prev_button)        \
+    F(sprout::Menu*, nav_menu)
+using FourSprites = Nodes<sprout::Sprite, 4>;
+
 class TongueScreen : public sprout::Layer, public DescribedScreen {
 public:
+    using Patient = TonguePatient;
+
     // Design points of the shelf place every tool rests at, the hint's two
     // places, and the spray puffs over the tongue.
     static constexpr sprout::Vec2 kShelfAt{517.f, 135.f};
@@ -57,7 +103,7 @@ public:
     bool init() override;
 
     // ---- DescribedScreen ----
-    const char* screenClass() const override { return patient_.className; }
+    const char* screenClass() const override { return flow::nameOf(patient_.id); }
     void describe(ScreenState& out) const override;
 
     // ---- touch and keys ----
@@ -81,45 +127,8 @@ public:
 
     const TonguePatient& patient() const { return patient_; }
 
-    // ---- the fields, in declaration order ----
-    unsigned germs_effect_id = 0;
-    unsigned spray_effect_id = 0;
-    unsigned cavity_effect_id = 0;
-    bool play_germs_sound = false;
-    bool play_cavity_sound = false;
-    float tool_return_time = 0.f;
-    int freshner_tool_active = 0;
-    int menu_closed = 0;
-    int task_number = 0;
-    int cavity_tool_active = 0;
-    int germs_tool_active = 0;
-    sprout::Vec2 touch_location;
-    sprout::Size win_size;
-    float x_factor = 0.f;
-    float y_factor = 0.f;
-    sprout::ParticleSystem* spray_particles = nullptr;
-    sprout::Sprite* character_sprite = nullptr;
-    sprout::Sprite* tool_probe = nullptr;
-    sprout::Sprite* shelf_sprite = nullptr;
-    sprout::Sprite* cavity_tool_body = nullptr;
-    sprout::Sprite* cavity_tool_head = nullptr;
-    sprout::Sprite* germs_tool = nullptr;
-    sprout::Sprite* freshner_tool = nullptr;
-    sprout::Sprite* cavity_tool = nullptr;
-    sprout::Sprite* cavities[4] = {};
-    sprout::Sprite* blue_stain = nullptr;
-    sprout::Sprite* light_blue_stain = nullptr;
-    sprout::Sprite* yellow_stain = nullptr;
-    sprout::Sprite* hint_sprite = nullptr;
-    sprout::Sprite* spray_sprite = nullptr;
-    sprout::MenuItemSprite* sound_button = nullptr;
-    sprout::MenuItemSprite* level_button = nullptr;
-    sprout::MenuItemSprite* home_button = nullptr;
-    sprout::MenuItemSprite* settings_button = nullptr;
-    sprout::Menu* top_menu = nullptr;
-    sprout::MenuItemSprite* next_button = nullptr;
-    sprout::MenuItemSprite* prev_button = nullptr;
-    sprout::Menu* nav_menu = nullptr;
+    // ---- the fields ----
+    SCREEN_FIELDS(TONGUE_SCREEN_FIELDS)
 
 private:
     float s() const { return (x_factor + y_factor) / 2.f; }
@@ -127,7 +136,28 @@ private:
     sprout::Vec2 at(float x, float y) const { return sprout::Vec2(x_factor * x, y_factor * y); }
     sprout::Vec2 at(sprout::Vec2 p) const { return at(p.x, p.y); }
 
+    // One tool: the sprite a touch picks it up from, its flag (held at 1), and
+    // what picking it up, a move and the release do. `letGo` undoes what holding
+    // it changed when a task change takes it from the hand (null: nothing).
+    struct Tool {
+        sprout::Sprite* TongueScreen::*sprite;
+        int TongueScreen::*flag;
+        void (TongueScreen::*pickUp)();
+        void (TongueScreen::*move)();
+        void (TongueScreen::*release)();
+        void (TongueScreen::*letGo)();
+    };
+    static const Tool kTools[3];
+
     void buildLayout();
+    void takeCavityTool();
+    void takeGermsTool();
+    void takeFreshener();
+    void dropCavityTool();
+    void dropGermsTool();
+    void dropFreshener();
+    void letGoCavityTool();
+    void letGoGermsTool();
     void storeTouch(const sprout::TouchSet& touches);
     // Grows the tool of the task just entered from nothing to the uniform scale.
     void growTool(sprout::Sprite* tool);

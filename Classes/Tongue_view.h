@@ -1,13 +1,7 @@
 #pragma once
-// The girl's tongue screen: the shared screen with this patient's row of its table.
+// The girl's tongue screen: the shared screen with this patient's row.
 
 #include "TongueScreen.h"
+#include "Twin.h"
 
-class Tongue_view : public tongue::TongueScreen {
-public:
-    // A new scene holding one new screen (none if its creation fails).
-    static sprout::Scene* scene();
-    // One new screen, handed to the release pool; null if its creation fails.
-    static Tongue_view* create();
-    Tongue_view();
-};
+class Tongue_view : public screen::Twin<Tongue_view, tongue::TongueScreen, &tongue::girl> {};

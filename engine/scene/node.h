@@ -190,12 +190,6 @@ public:
     // Set by Layer: lets input dispatch find layers without a cast per node.
     bool isLayerNode() const { return isLayer_; }
 
-    // ---- internal, used by the scheduler ----
-    void scheduleSelector(const SelectorKey& key, SelectorInvoker invoke, float interval,
-                          unsigned repeat, float delay);
-    void unscheduleSelector(const SelectorKey& key);
-    bool isSelectorScheduled(const SelectorKey& key) const;
-
 protected:
     Node();
     ~Node() override;
@@ -204,6 +198,12 @@ protected:
     void markAsLayer() { isLayer_ = true; }
 
 private:
+    // What the schedule templates above come down to.
+    void scheduleSelector(const SelectorKey& key, SelectorInvoker invoke, float interval,
+                          unsigned repeat, float delay);
+    void unscheduleSelector(const SelectorKey& key);
+    bool isSelectorScheduled(const SelectorKey& key) const;
+
     template <class T>
     static void invokeMember(Node* target, const SelectorKey& key, float dt) {
         void (T::*fn)(float);

@@ -11,6 +11,7 @@ sprout_gtest(shell_tests
     ${CMAKE_CURRENT_LIST_DIR}/home_picture_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/level_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/shell_factors_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/flow_test.cpp
   LIBS dentist_game sprout_platform
   LABELS game)
 

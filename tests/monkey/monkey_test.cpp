@@ -17,8 +17,8 @@
 #include "Level_Screen.h"
 #include "ScreenState.h"
 #include "SplashActivity.h"
-#include "TeethExits.h"
-#include "TongueScreen.h"
+#include "Tongue_view.h"
+#include "Tongue_view_Boy.h"
 #include "actions/action.h"
 #include "audio/audio_engine.h"
 #include "base/random.h"
@@ -145,7 +145,7 @@ const Planted kPlanted[] = {
      [](Layer*) { AudioEngine::instance().playEffect("Water_Shower.m4a", true); },
      "that SplashActivity started is still playing on HelloWorld"},
     {"a way the game does not have", "HelloWorld",
-     [](Layer*) { Director::instance().replaceScene(teeth::girlTongueScreen()); },
+     [](Layer*) { Director::instance().replaceScene(Tongue_view::scene()); },
      "HelloWorld led to Tongue_view, which is no way of the game"},
     {"a pile of endless actions", "HelloWorld",
      [](Layer* s) {
@@ -283,7 +283,7 @@ TEST_F(TwoHands, LeavingTheTeethByTheLevelButtonEndsTheLoopOfAToolStillHeld) {
 TEST_F(TwoHands, LeavingTheTongueByTheLevelButtonEndsTheLoopOfAToolStillHeld) {
     Dent_View* v = openTeeth<Dent_View>();
     ASSERT_NE(v, nullptr);
-    Director::instance().replaceScene(teeth::girlTongueScreen());
+    Director::instance().replaceScene(Tongue_view::scene());
     rt.step(2);
     auto* t = screen<tongue::TongueScreen>();
     ASSERT_NE(t, nullptr);
@@ -405,7 +405,7 @@ TEST_F(TwoHands, PickingUpThePliersAgainAndAgainRunsOneAnimation) {
 TEST_F(TwoHands, TheTongueCavityRemoverHeldIntoTheNextTaskStopsSpinning) {
     Dent_View_Boy* v = openTeeth<Dent_View_Boy>();
     ASSERT_NE(v, nullptr);
-    Director::instance().replaceScene(teeth::boyTongueScreen());
+    Director::instance().replaceScene(Tongue_view_Boy::scene());
     rt.step(2);
     auto* t = screen<tongue::TongueScreen>();
     ASSERT_NE(t, nullptr);

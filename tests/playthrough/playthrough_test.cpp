@@ -348,14 +348,14 @@ void PlaythroughTest::playAndCheck(std::uint32_t seed, bool soundOff) {
                 break;
             }
             case Stage::Brush:
-                for (int i = 0; i < Screen::kBubbles; ++i)
+                for (int i = 0; i < static_cast<int>(v->bubbles.size()); ++i)
                     EXPECT_EQ(v->bubbles[i]->getOpacity(), 255) << "bubble " << i + 1;
                 EXPECT_EQ(plays(first, "Green_Brush.m4a", true), 1);
                 EXPECT_EQ(callsFor(first, "stopEffect", idOf(first, "Green_Brush.m4a")), 1);
                 EXPECT_EQ(v->task_number, 2);
                 break;
             case Stage::Rinse:
-                for (int i = 0; i < Screen::kBubbles; ++i)
+                for (int i = 0; i < static_cast<int>(v->bubbles.size()); ++i)
                     EXPECT_EQ(v->bubbles[i]->getOpacity(), 0) << "bubble " << i + 1;
                 EXPECT_TRUE(v->water_sprite->isVisible());
                 EXPECT_EQ(v->water_frame, Screen::kWaterFrames);
@@ -435,7 +435,7 @@ void PlaythroughTest::playAndCheck(std::uint32_t seed, bool soundOff) {
                 expectBlackDotsGone();
                 expectRedDotsGone();
                 EXPECT_EQ(blackTeethReplaced(), made.blackTooth[0] + made.blackTooth[1] + made.blackTooth[2]);
-                for (int i = 0; i < Screen::kBubbles; ++i) EXPECT_EQ(v->bubbles[i]->getOpacity(), 0);
+                for (int i = 0; i < static_cast<int>(v->bubbles.size()); ++i) EXPECT_EQ(v->bubbles[i]->getOpacity(), 0);
                 EXPECT_FALSE(v->water_sprite->isVisible());
                 break;
 
