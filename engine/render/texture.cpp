@@ -19,8 +19,10 @@ const std::vector<Texture2D*>& Texture2D::renderTargets() { return targets(); }
 
 void setTextureDeleter(TextureDeleter fn) { g_deleter = fn; }
 
-Texture2D* Texture2D::createFromFile(const std::string& name, const std::string& path, int width, int height) {
+Texture2D* Texture2D::createFromFile(const std::string& name, const std::string& path, int width, int height,
+                                     float pixelsPerPoint) {
     auto* t = new Texture2D;
+    t->pixelsPerPoint_ = pixelsPerPoint > 0.f ? pixelsPerPoint : 1.f;
     t->name_ = name;
     t->path_ = path;
     t->width_ = width;
