@@ -56,14 +56,7 @@ def home():
         b = f'<rect x="{x0 - 10}" y="-10" width="{x1 - x0 + 20}" height="{H + 20}" fill="url(#sky)"/>'
         left = x1 <= 0
         if not left:
-            # the sun's rays reach past the right edge
-            sx, sy = 948, 78
-            for i in range(12):
-                a = math.radians(i * 30 + 8)
-                p = [(sx + 70 * math.cos(a - 0.12), sy + 70 * math.sin(a - 0.12)),
-                     (sx + 118 * math.cos(a), sy + 118 * math.sin(a)),
-                     (sx + 70 * math.cos(a + 0.12), sy + 70 * math.sin(a + 0.12))]
-                b += f'<polygon points="{kit.pts(p)}" fill="{style.LEMON}" opacity="0.55"/>'
+            b += home_bg.sun_rays()   # they reach past the right edge
             b += kit.cloud(1220, 140, 170, 50, sw=5) + kit.cloud(1330, 330, 120, 38, sw=5)
             b += home_bg.hill(wavy(x0, x1, 596, 18, 1.5), "url(#hillback)")
             b += home_bg.tree(1180, 676, 130, "crowng2")

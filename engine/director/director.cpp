@@ -125,10 +125,10 @@ bool Director::isInDesignArea(Vec2 viewPoint) const {
     return d.x >= 0.f && d.x <= win.width && d.y >= 0.f && d.y <= win.height;
 }
 
-void Director::afterSceneChange() {
+void Director::afterSceneChange(bool frameDone) {
     if (!sceneLeft_) return;
-    sceneLeft_ = false;
     TextureCache::instance().removeUnusedTextures();
+    if (frameDone) sceneLeft_ = false;
 }
 
 bool Director::isInTransition() const { return running_ && running_->isTransition(); }
@@ -244,9 +244,10 @@ void Director::stepFrame(float dt) {
     for (auto& hook : hooks_) hook();
     touches_.dispatch(running_.get(), !isInTransition());
     swapScene();
+    afterSceneChange(false);
     drawScene();
     ReleasePool::instance().drain();
-    afterSceneChange();
+    afterSceneChange(true);
     ++frames_;
 }
 

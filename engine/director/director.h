@@ -128,9 +128,10 @@ private:
     };
     Fit fit() const;
     Size frameOrWin() const;
-    // After the frame in which a scene was left for good: pictures that only
-    // it used are freed.
-    void afterSceneChange();
+    // Once a scene was left for good: the pictures only it used are freed,
+    // before the next scene is drawn (so the two are never held together
+    // without need) and again after the release pool drained.
+    void afterSceneChange(bool frameDone);
 
     Size frame_;
     Size design_;

@@ -121,8 +121,14 @@ public:
     void beginFrame() override {}
     void endFrame() override { flush(); finishStats(); }
     bool isNull() const override { return true; }
+    // What a GL renderer would show: the director's visible rectangle on the
+    // surface (so side art is asked for and counted), a target's own inside one.
+    Rect visibleRect() const override;
+    void beginTarget(Texture2D* target) override;
+    void endTarget() override;
 
 private:
+    std::vector<Rect> targets_;  // what each open target shows
     Texture2D* batchTexture_ = nullptr;
     BlendFunc batchBlend_;
     int batched_ = 0;

@@ -72,6 +72,8 @@ void TextureCache::removeAll() {
 namespace sprout {
 
 std::size_t TextureCache::removeUnusedTextures() {
+    // Parsed particle files no system uses hold the only other references.
+    ParticleCache::instance().removeUnused();
     std::size_t gone = 0;
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second && it->second->referenceCount() == 1) {
