@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -321,6 +322,70 @@ TEST_F(ScreenShapesOnce, TheSharpSetIsSharperThanTheMagnifiedOne) {
     }
     EXPECT_GT(energy[1], energy[0] * 1.15) << "sharp " << energy[1] << ", magnified " << energy[0];
     std::printf("edge energy at 2048 x 1536: sharp set %.1f, 1x magnified %.1f\n", energy[1], energy[0]);
+}
+
+// The share picture is the design space at 1024 x 768 under both fits: on a
+// 20:9 surface with side art it is the same picture as on a 1024 x 768 one.
+TEST_F(ScreenShapesOnce, TheSharePictureIsTheSameUnderBothFits) {
+    png::Image pictures[2];
+    const struct {
+        int w, h;
+        ResolutionPolicy fit;
+    } kRuns[] = {{1024, 768, ResolutionPolicy::ExactFit}, {2400, 1080, ResolutionPolicy::ShowAll}};
+    for (int i = 0; i < 2; ++i) {
+        ShapedGame g(kRuns[i].w, kRuns[i].h, kRuns[i].fit);
+        if (!g.ok()) GTEST_SKIP() << "no GLES2 context";
+        g.launch();
+        g.rt->tap(Vec2(538.f, 203.f));  // play on the splash
+        ASSERT_EQ(running(), "HelloWorld");
+        g.rt->advance(2.5);
+        g.rt->tap(Vec2(100.f, 400.f));  // share
+        auto data = FileUtils::readPath(FileUtils::instance().writablePath() + HelloWorld::kSharePicture);
+        ASSERT_TRUE(data.has_value());
+        ASSERT_TRUE(png::decode(data->data(), data->size(), pictures[i]));
+    }
+    ASSERT_EQ(pictures[1].width, 1024);
+    ASSERT_EQ(pictures[1].height, 768);
+    ASSERT_EQ(pictures[1].rgba.size(), pictures[0].rgba.size());
+    double diff = 0.0;
+    for (std::size_t k = 0; k < pictures[0].rgba.size(); ++k)
+        diff += std::abs(static_cast<int>(pictures[0].rgba[k]) - static_cast<int>(pictures[1].rgba[k]));
+    EXPECT_LT(diff / static_cast<double>(pictures[0].rgba.size()), 1.0);
+}
+
+// The fade to the teeth screen darkens the whole surface, the side art too,
+// and the new screen's side art is there once it brightens.
+TEST_F(ScreenShapesOnce, TheFadeCoversTheBandsToo) {
+    ShapedGame g(2400, 1080, ResolutionPolicy::ShowAll);
+    if (!g.ok()) GTEST_SKIP() << "no GLES2 context";
+    g.launch();
+    g.rt->tap(Vec2(538.f, 203.f));
+    g.rt->advance(2.1);
+    g.rt->tap(Vec2(880.f, 494.f));  // play: patient selection
+    g.rt->advance(1.6);
+    ASSERT_EQ(running(), "Level_Screen");
+    g.rt->tap(Vec2(750.f, 307.f));  // a patient; the fade starts after a second
+    auto bandLight = [&](const Shot& s) {
+        long sum = 0;
+        for (int y = 0; y < s.h; y += 20) {
+            const Rgb a = s.at(100, y), b = s.at(s.w - 100, y);
+            sum += a.r + a.g + a.b + b.r + b.g + b.b;
+        }
+        return static_cast<double>(sum) / (6.0 * (s.h / 20 + 1));
+    };
+    const double before = bandLight(g.shot());
+    double darkest = 1e9;
+    for (int f = 0; f < 150 && !Director::instance().isInTransition(); ++f) g.rt->step();
+    ASSERT_TRUE(Director::instance().isInTransition());
+    for (int f = 0; f < 16; ++f) {
+        g.rt->step(4);
+        darkest = std::min(darkest, bandLight(g.shot()));
+    }
+    g.rt->advance(0.5);
+    const double after = bandLight(g.shot());
+    EXPECT_GT(before, 150.0);
+    EXPECT_LT(darkest, 40.0);  // sampled every fourth frame, near the black middle
+    EXPECT_GT(after, 150.0);
 }
 
 // Every treatment screen is left for patient selection again and again: what
