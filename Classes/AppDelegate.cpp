@@ -29,8 +29,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
             game_config::kTrackingIdEnv, game_config::kConfigFileName);
     }
 
-    // 3. The design space stretched over the whole surface.
-    director.setDesignResolutionSize(kDesignWidth, kDesignHeight, ResolutionPolicy::ExactFit);
+    // 3. The design space: stretched over the whole surface (exact fit), or
+    //    shown whole with its proportions kept when the host asked for that.
+    director.setDesignResolutionSize(kDesignWidth, kDesignHeight, director.getHostFit());
 
     // Leftovers of share picture saves that a kill interrupted (the settings
     // store clears its own when it opens).

@@ -6,6 +6,30 @@ using namespace sprout;
 
 namespace screen {
 
+const char* sideArtFor(const char* sceneName) {
+    struct Row {
+        const char* scene;
+        const char* picture;
+    };
+    // Each screen's bands continue its backdrop: the sky and hills of home, the
+    // waiting-room wall, the tiled surgery wall, the party of the finished screen.
+    static constexpr Row kRows[] = {
+        {"SplashActivity", "side_splash.png"},
+        {"HelloWorld", "side_home.png"},
+        {"Level_Screen", "side_level.png"},
+        {"Dent_View", "side_surgery.png"},
+        {"Dent_View_Boy", "side_surgery.png"},
+        {"Tongue_view", "side_surgery.png"},
+        {"Tongue_view_Boy", "side_surgery.png"},
+        {"Normal_View_Done", "side_party.png"},
+        {"Normal_View_Done_Boy", "side_party.png"},
+    };
+    const std::string_view name = sceneName ? sceneName : "";
+    for (const Row& r : kRows)
+        if (name == r.scene) return r.picture;
+    return "";
+}
+
 Factors factorsFor(Size win) {
     Factors f;
     f.fx = win.width * 0.0009765625f;

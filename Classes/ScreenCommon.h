@@ -37,11 +37,16 @@ T* createLayer() {
     return layer;
 }
 
+// The side art beside the design area of the screen named `sceneName` (shown
+// under show-all): a picture continuing that screen's backdrop; "" for none.
+const char* sideArtFor(const char* sceneName);
+
 // A new scene holding one new screen layer of type T (none if creation failed).
 template <class T>
 sprout::Scene* sceneWith(const char* name) {
     sprout::Scene* scene = sprout::Scene::create();
     scene->setName(name);
+    scene->setSideArt(sideArtFor(name));
     if (T* layer = createLayer<T>()) scene->addChild(layer);
     return scene;
 }

@@ -13,6 +13,10 @@ height). The output is cached: an asset whose source text (and tool version) is
 unchanged is not made again. Resources/manifest.tsv lists every file with its
 pixel size and role.
 
+Every picture is made twice: at its size, and at twice its size into the sharp set
+(Resources/2x/, same file names) that dense screens load. Sounds and particle files
+are one set for both.
+
 A file this script made earlier whose asset is no longer made is removed, so
 the folder holds what the manifest lists and nothing more.
 
@@ -128,6 +132,21 @@ def collect():
     return assets
 
 
+SHARP_FOLDER = "2x/"
+
+
+def sharp_twin(p: Picture) -> Picture:
+    """The same picture at twice the pixels, for the sharp set."""
+    twin = Picture(SHARP_FOLDER + p.name, p.width * 2, p.height * 2,
+                   f"{p.role} (sharp set: twice the pixels)", p.svg)
+    twin.source = p.source
+    return twin
+
+
+def with_sharp_set(assets):
+    return assets + [sharp_twin(a) for a in assets if a.kind == "picture"]
+
+
 def tool_version(cmd):
     try:
         out = subprocess.run(cmd, capture_output=True, text=True, timeout=20).stdout
@@ -183,6 +202,7 @@ MAKERS = {"picture": make_picture, "sound": make_sound, "particle": make_particl
 
 def build_one(a, out_dir: Path, tools: str):
     out = out_dir / a.name
+    out.parent.mkdir(parents=True, exist_ok=True)
     tmp_out = out_dir / (".part-" + hashlib.sha1(a.name.encode()).hexdigest() + out.suffix)
     MAKERS[a.kind](a, tmp_out)
     os.replace(tmp_out, out)
@@ -198,7 +218,7 @@ def main():
     ap.add_argument("--names", action="store_true")
     args = ap.parse_args()
 
-    assets = collect()
+    assets = with_sharp_set(collect())
     if args.list or args.names:
         for a in assets:
             print(a.name if args.names else f"{a.kind}\t{a.name}\t{a.width}x{a.height}\t{a.role}")

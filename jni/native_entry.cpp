@@ -123,6 +123,11 @@ void launch(int width, int height) {
         FileUtils::instance().setWritablePath(*dir);
     if (auto dir = jni::callStaticString(host_classes::kActivity, "getResourcePath"); dir && !dir->empty())
         FileUtils::instance().setSearchPaths({*dir});
+    // The fit of the design space: exact unless the host asks for show-all.
+    if (auto fit = jni::callStaticString(host_classes::kActivity, "getScreenFit"); fit && !fit->empty()) {
+        if (auto policy = resolutionPolicyNamed(*fit)) Director::instance().setHostFit(*policy);
+        else logEngine("jni: the host asks for the fit \"%s\"; not show-all or exact, so exact", fit->c_str());
+    }
     HostCalls::instance().setBackend(&g.host);
     if (jni::JniSettingsBackend::hostHasStore()) {
         SettingsStore::instance().setBackend(std::make_unique<jni::JniSettingsBackend>());

@@ -97,6 +97,22 @@ def clinic(x0, ground):
     return out
 
 
+SUN = (948, 78)     # the sun's centre, top right
+
+
+def sun_rays():
+    """The sun's soft rays (they reach past the picture's right edge)."""
+    sx, sy = SUN
+    rays = ""
+    for i in range(12):
+        a = math.radians(i * 30 + 8)
+        p = [(sx + 70 * math.cos(a - 0.12), sy + 70 * math.sin(a - 0.12)),
+             (sx + 118 * math.cos(a), sy + 118 * math.sin(a)),
+             (sx + 70 * math.cos(a + 0.12), sy + 70 * math.sin(a + 0.12))]
+        rays += f'<polygon points="{kit.pts(p)}" fill="{style.LEMON}" opacity="0.55"/>'
+    return rays
+
+
 def background():
     defs = (kit.vgrad("sky", style.SKY_DEEP, "#dff4ff", [(0, style.SKY_DEEP), (0.55, style.SKY), (1, "#e4f6ff")])
             + kit.grad("cloudg", "#e8f3ff", 0.9, 0.4, 0.2)
@@ -111,15 +127,8 @@ def background():
             + kit.vgrad("pond", style.WATER, style.SKY_DEEP))
     b = f'<rect width="{W}" height="{H}" fill="url(#sky)"/>'
     # sun with soft rays in the top right corner
-    sx, sy = 948, 78
-    rays = ""
-    for i in range(12):
-        a = math.radians(i * 30 + 8)
-        p = [(sx + 70 * math.cos(a - 0.12), sy + 70 * math.sin(a - 0.12)),
-             (sx + 118 * math.cos(a), sy + 118 * math.sin(a)),
-             (sx + 70 * math.cos(a + 0.12), sy + 70 * math.sin(a + 0.12))]
-        rays += f'<polygon points="{kit.pts(p)}" fill="{style.LEMON}" opacity="0.55"/>'
-    b += rays + f'<circle cx="{sx}" cy="{sy}" r="60" fill="url(#sung)" {style.outline()}/>'
+    sx, sy = SUN
+    b += sun_rays() + f'<circle cx="{sx}" cy="{sy}" r="60" fill="url(#sung)" {style.outline()}/>'
     b += style.shine(sx - 22, sy - 22, 16, 10, 0.6)
     # a faint rainbow band far behind everything
     for k, col in enumerate((style.CORAL, style.SUN, style.LEMON, style.LEAF, style.SKY_DEEP, style.LILAC)):

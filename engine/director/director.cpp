@@ -1,12 +1,14 @@
 #include "director/director.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "audio/audio_engine.h"
 #include "base/log.h"
 #include "base/trace.h"
 #include "director/transition.h"
 #include "render/renderer.h"
+#include "render/texture_cache.h"
 #include "scene/layer.h"
 
 namespace sprout {
@@ -18,6 +20,12 @@ std::string sceneName(const Scene* s) {
     return s->isTransition() ? "transition" : "scene";
 }
 }  // namespace
+
+std::optional<ResolutionPolicy> resolutionPolicyNamed(std::string_view name) {
+    if (name == "show-all") return ResolutionPolicy::ShowAll;
+    if (name == "exact") return ResolutionPolicy::ExactFit;
+    return std::nullopt;
+}
 
 Director& Director::instance() {
     // Never destroyed: scenes still held at exit would otherwise outlive the
@@ -31,9 +39,24 @@ void Director::setFrameSize(float width, float height) {
     hasView_ = true;
 }
 
-void Director::setDesignResolutionSize(float width, float height, ResolutionPolicy) {
+void Director::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
     design_ = Size(width, height);
     hasDesign_ = true;
+    policy_ = policy;
+    // The sharp set only where the 1x pictures would be magnified by half or
+    // more in both directions.
+    const bool dense = hasView_ && width > 0.f && height > 0.f && frame_.width >= 1.5f * width &&
+                       frame_.height >= 1.5f * height;
+    setContentScaleFactor(dense ? 2.f : 1.f);
+}
+
+void Director::setContentScaleFactor(float scale) {
+    if (!(scale > 0.f) || !std::isfinite(scale)) {
+        logEngine("content scale %f refused; it stays %g", static_cast<double>(scale), static_cast<double>(contentScale_));
+        return;
+    }
+    contentScale_ = scale;
+    TextureCache::instance().setContentScale(scale);
 }
 
 Size Director::getWinSize() const {
@@ -42,16 +65,71 @@ Size Director::getWinSize() const {
     return Size(1024.f, 768.f);
 }
 
-Vec2 Director::convertToGL(Vec2 p) const {
+Size Director::frameOrWin() const {
+    return (frame_.width > 0.f && frame_.height > 0.f) ? frame_ : getWinSize();
+}
+
+Director::Fit Director::fit() const {
     const Size win = getWinSize();
-    const Size frame = (frame_.width > 0.f && frame_.height > 0.f) ? frame_ : win;
-    return Vec2(p.x * win.width / frame.width, win.height - p.y * win.height / frame.height);
+    const Size frame = frameOrWin();
+    Fit f;
+    if (policy_ != ResolutionPolicy::ShowAll || !hasDesign_) {
+        f.sx = frame.width / win.width;
+        f.sy = frame.height / win.height;
+        return f;
+    }
+    // Whole pixels, so that the design area's edges fall on pixel edges and
+    // the viewport, the touch mapping and the clip agree exactly.
+    const float s = std::min(frame.width / win.width, frame.height / win.height);
+    const float w = std::max(1.f, std::round(win.width * s));
+    const float h = std::max(1.f, std::round(win.height * s));
+    f.sx = w / win.width;
+    f.sy = h / win.height;
+    f.ox = std::floor((frame.width - w) / 2.f);
+    f.oy = std::floor((frame.height - h) / 2.f);
+    return f;
+}
+
+Director::Viewport Director::getViewport() const {
+    const Size win = getWinSize();
+    const Fit f = fit();
+    Viewport v;
+    v.x = static_cast<int>(f.ox);
+    v.y = static_cast<int>(f.oy);
+    v.width = static_cast<int>(std::lround(win.width * f.sx));
+    v.height = static_cast<int>(std::lround(win.height * f.sy));
+    return v;
+}
+
+Rect Director::getVisibleRect() const {
+    const Size frame = frameOrWin();
+    const Fit f = fit();
+    return Rect(-f.ox / f.sx, -f.oy / f.sy, frame.width / f.sx, frame.height / f.sy);
+}
+
+Vec2 Director::convertToGL(Vec2 p) const {
+    const Size frame = frameOrWin();
+    const Fit f = fit();
+    return Vec2((p.x - f.ox) / f.sx, (frame.height - p.y - f.oy) / f.sy);
 }
 
 Vec2 Director::convertToUI(Vec2 p) const {
+    const Size frame = frameOrWin();
+    const Fit f = fit();
+    return Vec2(p.x * f.sx + f.ox, frame.height - (p.y * f.sy + f.oy));
+}
+
+bool Director::isInDesignArea(Vec2 viewPoint) const {
+    if (policy_ != ResolutionPolicy::ShowAll) return true;
+    const Vec2 d = convertToGL(viewPoint);
     const Size win = getWinSize();
-    const Size frame = (frame_.width > 0.f && frame_.height > 0.f) ? frame_ : win;
-    return Vec2(p.x * frame.width / win.width, (win.height - p.y) * frame.height / win.height);
+    return d.x >= 0.f && d.x <= win.width && d.y >= 0.f && d.y <= win.height;
+}
+
+void Director::afterSceneChange(bool frameDone) {
+    if (!sceneLeft_) return;
+    TextureCache::instance().removeUnusedTextures();
+    if (frameDone) sceneLeft_ = false;
 }
 
 bool Director::isInTransition() const { return running_ && running_->isTransition(); }
@@ -157,6 +235,7 @@ void Director::swapScene() {
     nextPending_ = false;
     RefPtr<Scene> old = running_;
     touches_.cancelAll();
+    sceneLeft_ = true;
 
     if (trace::active())
         trace::emit("scene", "replace",
@@ -198,6 +277,7 @@ void Director::tickTransition(float dt) {
     tr->onExit();
     tr->cleanup();
     running_ = in;
+    sceneLeft_ = true;
     if (in) in->onEnterTransitionDidFinish();
     if (trace::active()) trace::emit("scene", "entered", trace::Fields().add("name", sceneName(in.get())).str());
 }
@@ -212,9 +292,11 @@ void Director::stepFrame(float dt) {
     for (auto& hook : hooks_) hook();
     touches_.dispatch(running_.get(), !isInTransition());
     swapScene();
+    afterSceneChange(false);
     drawScene();
     submitFrame();
     ReleasePool::instance().drain();
+    afterSceneChange(true);
     ++frames_;
 }
 
@@ -260,6 +342,11 @@ void Director::reset() {
     depthTest_ = false;
     hasView_ = false;
     hasDesign_ = false;
+    policy_ = ResolutionPolicy::ExactFit;
+    hostFit_ = ResolutionPolicy::ExactFit;
+    contentScale_ = 1.f;
+    TextureCache::instance().setContentScale(1.f);
+    sceneLeft_ = false;
     frame_ = Size();
     design_ = Size();
     renderer_ = nullptr;

@@ -22,6 +22,8 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "actions/action_manager.h"
@@ -35,7 +37,13 @@ namespace sprout {
 class Renderer;
 class Scene;
 
-enum class ResolutionPolicy { ExactFit };
+// How the design space meets a surface of another shape. ExactFit stretches it
+// over the whole surface, x and y independently. ShowAll draws it as large as
+// it fits with its proportions kept, centred; the bands beside it show the
+// running scene's side art, and touches that begin there reach nothing.
+enum class ResolutionPolicy { ExactFit, ShowAll };
+// The fit named as hosts and the command line name it: "show-all" or "exact".
+std::optional<ResolutionPolicy> resolutionPolicyNamed(std::string_view name);
 
 class Director {
 public:
@@ -46,13 +54,36 @@ public:
     void setFrameSize(float width, float height);
     Size getFrameSize() const { return frame_; }
     bool hasView() const { return hasView_; }
-    // The design space stretched over the whole surface, x and y independently.
+    // The design space and how it meets the surface. Also picks the picture
+    // set: a surface at least 1.5 times the design size in both directions
+    // gets the sharp pictures (content scale 2), any other the 1x ones.
     void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
-    // The window as the game sees it: the design size once one is set.
+    ResolutionPolicy getResolutionPolicy() const { return policy_; }
+    // The fit the host asked for at launch (ExactFit unless it asked); the
+    // application passes it on to setDesignResolutionSize.
+    void setHostFit(ResolutionPolicy policy) { hostFit_ = policy; }
+    ResolutionPolicy getHostFit() const { return hostFit_; }
+    // The window as the game sees it: the design size once one is set (under
+    // both fits).
     Size getWinSize() const;
+    // Where the design space is drawn: whole surface pixels, origin bottom left.
+    // The whole surface under exact fit.
+    struct Viewport {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+    Viewport getViewport() const;
+    // The whole surface in design units: the design area (0, 0, win) plus the
+    // bands beside it under show-all; the design area itself under exact fit.
+    Rect getVisibleRect() const;
     // Surface pixels (origin top left) to design points (origin bottom left), and back.
     Vec2 convertToGL(Vec2 viewPoint) const;
     Vec2 convertToUI(Vec2 glPoint) const;
+    // True when a surface pixel (origin top left) lies on the design area,
+    // not on the bands beside it.
+    bool isInDesignArea(Vec2 viewPoint) const;
+    // Pixels per point of the pictures loaded (1, or 2 for the sharp set).
+    float getContentScaleFactor() const { return contentScale_; }
+    void setContentScaleFactor(float scale);
 
     // ---- scenes ----
     void runWithScene(Scene* scene);
@@ -116,11 +147,26 @@ private:
     void runPosted();
     void tickTransition(float dt);
     void submitFrame();
+    // The design area's scale per axis and its offset on the surface, in pixels.
+    struct Fit {
+        float sx = 1.f, sy = 1.f;
+        float ox = 0.f, oy = 0.f;  // bottom left of the design area
+    };
+    Fit fit() const;
+    Size frameOrWin() const;
+    // Once a scene was left for good: the pictures only it used are freed,
+    // before the next scene is drawn (so the two are never held together
+    // without need) and again after the release pool drained.
+    void afterSceneChange(bool frameDone);
 
     Size frame_;
     Size design_;
     bool hasView_ = false;
     bool hasDesign_ = false;
+    ResolutionPolicy policy_ = ResolutionPolicy::ExactFit;
+    ResolutionPolicy hostFit_ = ResolutionPolicy::ExactFit;
+    float contentScale_ = 1.f;
+    bool sceneLeft_ = false;
     RefPtr<Scene> running_;
     RefPtr<Scene> next_;
     bool nextPending_ = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/log.h"
+#include "director/director.h"
 #include "scene/layer.h"
 #include "scene/menu.h"
 
@@ -123,6 +124,13 @@ void TouchDispatcher::collect(Scene* running) {
     for (Layer* l : layers_) keepAlive_.emplace_back(l);
 }
 
+bool TouchDispatcher::beginsOnDesignArea(Vec2 view) const {
+    // A finger put down on the side art beside the design area touches
+    // nothing: its whole gesture is dropped (it never begins). A gesture that
+    // began on the design area keeps all its events wherever they go.
+    return Director::instance().isInDesignArea(view);
+}
+
 void TouchDispatcher::dispatch(Scene* running, bool allowed) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -168,6 +176,7 @@ void TouchDispatcher::handle(const Event& e, const TouchPoint* pts, Scene* runni
     for (int i = 0; i < e.count; ++i) {
         const TouchPoint& p = pts[e.first + i];
         const Vec2 view(p.x, p.y);
+        if (began && !beginsOnDesignArea(view)) continue;
         if (began) {
             auto& a = touches_[p.id];
             if (a.touch) {

@@ -7,7 +7,8 @@
 // whole gesture and no layer sees it. Every touch-enabled layer then receives
 // the remaining touches of the event as one set. A gesture belongs to the scene
 // it began in: after a scene change its later events are dropped. While a
-// transition runs nothing is dispatched.
+// transition runs nothing is dispatched. Under show-all a touch that begins
+// on the bands beside the design area is dropped with its whole gesture.
 //
 // The queue is bounded. While held (the frame loop stands) a move of the same
 // fingers as the last queued event replaces that event's points instead of
@@ -87,6 +88,7 @@ private:
     bool dropOldest();
     void handle(const Event& e, const TouchPoint* pts, Scene* running, bool allowed);
     void collect(Scene* running);
+    bool beginsOnDesignArea(Vec2 view) const;
     void collectFrom(Node* node);
 
     std::mutex mutex_;

@@ -71,15 +71,25 @@ void TransitionScene::endOutScene() {
 }
 
 namespace {
+// What a transition covers: the whole surface (the design area and, under
+// show-all, the bands beside it), so the side art changes with the scene.
+Rect coveredRect(const Renderer& r, Size win) {
+    const Rect v = r.visibleRect();
+    return v.isEmpty() ? Rect(0.f, 0.f, win.width, win.height) : v;
+}
+
 void drawBlack(Renderer& r, Size win, std::uint8_t alpha) {
     if (alpha == 0) return;
+    const Rect a = coveredRect(r, win);
     const Color4B c{0, 0, 0, alpha};
     Quad q;
-    q.bl = {0.f, 0.f, 0.f, 1.f, c};
-    q.br = {win.width, 0.f, 1.f, 1.f, c};
-    q.tl = {0.f, win.height, 0.f, 0.f, c};
-    q.tr = {win.width, win.height, 1.f, 0.f, c};
+    q.bl = {a.minX(), a.minY(), 0.f, 1.f, c};
+    q.br = {a.maxX(), a.minY(), 1.f, 1.f, c};
+    q.tl = {a.minX(), a.maxY(), 0.f, 0.f, c};
+    q.tr = {a.maxX(), a.maxY(), 1.f, 0.f, c};
+    r.beginSideArt();
     r.drawQuads(nullptr, BlendFunc::premultiplied(), &q, 1);
+    r.endSideArt();
 }
 }  // namespace
 
@@ -118,7 +128,10 @@ Rect TransitionProgressInOut::revealRect(Size win, float t) {
 void TransitionProgressInOut::visit(Renderer& renderer, const DrawState& parent) {
     const Size win = Director::instance().getWinSize();
     if (out_) out_->visit(renderer, parent);
-    const Rect r = revealRect(win, progress());
+    // Grows over the whole surface; under exact fit that is the design area.
+    const Rect cover = coveredRect(renderer, win);
+    Rect r = revealRect(cover.size, progress());
+    r.origin = r.origin + cover.origin;
     if (in_ && !r.isEmpty()) {
         renderer.pushClip(r);
         in_->visit(renderer, parent);

@@ -52,7 +52,8 @@ HeadlessRuntime::HeadlessRuntime(Options options) : options_(std::move(options))
 
     Director& d = Director::instance();
     d.setFrameSize(options_.width, options_.height);
-    if (options_.withDesignResolution) d.setDesignResolutionSize(1024.f, 768.f, ResolutionPolicy::ExactFit);
+    d.setHostFit(options_.fit);
+    if (options_.withDesignResolution) d.setDesignResolutionSize(1024.f, 768.f, options_.fit);
     renderer_ = &nullRenderer_;
     d.setRenderer(renderer_);
 }

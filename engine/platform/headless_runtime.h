@@ -11,6 +11,7 @@
 
 #include "base/geometry.h"
 #include "base/trace.h"
+#include "director/director.h"
 #include "render/renderer.h"
 #include "services/host_calls.h"
 
@@ -26,7 +27,9 @@ public:
         std::uint32_t seed = 1;    // the random source
         bool memorySettings = true;  // false: a settings file in the writable dir
         std::string writableDir;     // empty: a fresh temp directory, removed afterwards
-        bool withDesignResolution = true;  // 1024 x 768 exact fit, as the game sets it
+        bool withDesignResolution = true;  // 1024 x 768, as the game sets it
+        // The fit the runtime sets and offers the application as the host's choice.
+        ResolutionPolicy fit = ResolutionPolicy::ExactFit;
     };
     static constexpr float kFrame = 1.f / 60.f;
 

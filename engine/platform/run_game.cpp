@@ -25,8 +25,10 @@ namespace {
 constexpr double kHeadlessFrame = 1.0 / 60.0;
 
 const char* const kUsage =
-    "usage: %s [--size WxH] [--headless] [--script FILE] [--trace FILE]\n"
+    "usage: %s [--size WxH] [--fit show-all|exact] [--headless] [--script FILE] [--trace FILE]\n"
     "  --size WxH     surface size in pixels (default 1024x768)\n"
+    "  --fit MODE     show-all (default): the design space whole, proportions kept,\n"
+    "                 side art beside it; exact: stretched over the whole surface\n"
     "  --headless     no window: fixed 1/60 s frames, as fast as they go\n"
     "  --script FILE  run the commands of FILE, then exit\n"
     "  --trace FILE   write every observable event as JSON lines to FILE\n";
@@ -35,6 +37,7 @@ struct Args {
     int width = 1024;
     int height = 768;
     bool headless = false;
+    ResolutionPolicy fit = ResolutionPolicy::ShowAll;
     std::string script;
     std::string trace;
 };
@@ -78,6 +81,15 @@ bool parseArgs(int argc, char** argv, Args& a, std::string& error) {
                 error = std::string("--size wants WIDTHxHEIGHT in pixels, not \"") + v + "\"";
                 return false;
             }
+        } else if (arg == "--fit") {
+            const char* v = value("--fit");
+            if (!v) return false;
+            const auto fit = resolutionPolicyNamed(v);
+            if (!fit) {
+                error = std::string("--fit wants show-all or exact, not \"") + v + "\"";
+                return false;
+            }
+            a.fit = *fit;
         } else if (arg == "--help" || arg == "-h") {
             error = "";
             return false;
@@ -259,6 +271,7 @@ int runGame(int argc, char** argv, std::function<std::unique_ptr<Application>()>
     }
 
     Director& director = Director::instance();
+    director.setHostFit(args.fit);
     GlView::Options viewOptions;
     viewOptions.width = args.width;
     viewOptions.height = args.height;

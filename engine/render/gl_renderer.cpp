@@ -123,7 +123,7 @@ GLRenderer::GLRenderer() {
 
 GLRenderer::~GLRenderer() {
     if (ready_) {
-        for (std::uint32_t t : liveTextures_) glDeleteTextures(1, &t);
+        for (const auto& kv : liveTextures_) glDeleteTextures(1, &kv.first);
         for (std::uint32_t f : liveFramebuffers_) glDeleteFramebuffers(1, &f);
         forgetObjects();
     }
@@ -208,13 +208,31 @@ void GLRenderer::setSurface(int w, int h, std::uint32_t framebuffer) {
     s.framebuffer = surfaceFbo_;
     s.width = surfaceW_;
     s.height = surfaceH_;
-    const Size win = Director::instance().getWinSize();
-    s.unitsWide = win.width > 0.f ? win.width : static_cast<float>(surfaceW_);
-    s.unitsHigh = win.height > 0.f ? win.height : static_cast<float>(surfaceH_);
+    layOutSurface(s);
     if (targets_.size() == 1 && ready_) {
         flush();
         applyTarget(s);
     }
+}
+
+void GLRenderer::layOutSurface(Target& s) const {
+    const Director& d = Director::instance();
+    Rect units = d.getVisibleRect();
+    if (!(units.size.width > 0.f) || !(units.size.height > 0.f))
+        units = Rect(0.f, 0.f, static_cast<float>(surfaceW_), static_cast<float>(surfaceH_));
+    s.units = units;
+    // The design area in this surface's pixels (the surface may differ from
+    // the frame size the director knows; the mapping is proportional).
+    const Size win = d.getWinSize();
+    const float px = static_cast<float>(s.width) / units.size.width;
+    const float py = static_cast<float>(s.height) / units.size.height;
+    const int x0 = std::max(0, roundPx((0.f - units.origin.x) * px));
+    const int y0 = std::max(0, roundPx((0.f - units.origin.y) * py));
+    const int x1 = std::min(s.width, roundPx((win.width - units.origin.x) * px));
+    const int y1 = std::min(s.height, roundPx((win.height - units.origin.y) * py));
+    s.area = PixelRect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    s.areaClips = x0 > 0 || y0 > 0 || x1 < s.width || y1 < s.height;
+    s.sideArt = 0;
 }
 
 void GLRenderer::deleteNames(std::uint32_t name, std::uint32_t framebuffer, std::uint32_t generation) {
@@ -222,7 +240,9 @@ void GLRenderer::deleteNames(std::uint32_t name, std::uint32_t framebuffer, std:
     if (!r || !r->ready_ || generation != r->generation_) return;
     if (name && name == r->batchTexture_ && !r->batch_.empty()) r->flush();
     if (framebuffer && r->liveFramebuffers_.erase(framebuffer)) glDeleteFramebuffers(1, &framebuffer);
-    if (name && r->liveTextures_.erase(name)) {
+    if (auto it = name ? r->liveTextures_.find(name) : r->liveTextures_.end(); it != r->liveTextures_.end()) {
+        r->removeTextureBytes(it->second);
+        r->liveTextures_.erase(it);
         glDeleteTextures(1, &name);
         if (r->curTexture_ == name) r->curTexture_ = 0xFFFFFFFFu;
     }
@@ -254,7 +274,8 @@ std::uint32_t GLRenderer::ensureTexture(Texture2D* t) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels ? pixels->data() : nullptr);
-    liveTextures_.insert(name);
+    liveTextures_[name] = t->byteSize();
+    addTextureBytes(t->byteSize());
     GLuint fbo = 0;
     if (t->isRenderTarget()) {
         glGenFramebuffers(1, &fbo);
@@ -323,8 +344,9 @@ void GLRenderer::flush() {
         curProgram_ = program;
     }
     if (projDirty_[program]) {
-        const Target& t = top();
-        glUniform4f(projLocation_[program], 2.f / t.unitsWide, 2.f / t.unitsHigh, -1.f, -1.f);
+        const Rect& u = top().units;
+        const float kx = 2.f / u.size.width, ky = 2.f / u.size.height;
+        glUniform4f(projLocation_[program], kx, ky, -1.f - u.origin.x * kx, -1.f - u.origin.y * ky);
         projDirty_[program] = false;
     }
     if (program == kTextured && curTexture_ != batchTexture_) {
@@ -350,22 +372,52 @@ void GLRenderer::applyTarget(const Target& t) {
 }
 
 void GLRenderer::applyClip(const Target& t) {
-    if (t.clips.empty()) {
+    const bool area = t.areaClips && t.sideArt == 0;
+    if (t.clips.empty() && !area) {
         glDisable(GL_SCISSOR_TEST);
-    } else {
-        const PixelRect& c = t.clips.back();
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(c.x, c.y, c.w, c.h);
+        return;
     }
+    PixelRect c = t.clips.empty() ? t.area : t.clips.back();
+    if (area && !t.clips.empty()) {
+        const int x0 = std::max(c.x, t.area.x), y0 = std::max(c.y, t.area.y);
+        const int x1 = std::min(c.x + c.w, t.area.x + t.area.w), y1 = std::min(c.y + c.h, t.area.y + t.area.h);
+        c = PixelRect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    }
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(c.x, c.y, c.w, c.h);
+}
+
+Rect GLRenderer::visibleRect() const {
+    if (targets_.empty()) return Rect();
+    return targets_.back().units;
+}
+
+void GLRenderer::beginSideArt() {
+    flush();
+    Target& t = top();
+    ++t.sideArt;
+    if (ready_ && t.areaClips && t.sideArt == 1) applyClip(t);
+}
+
+void GLRenderer::endSideArt() {
+    flush();
+    Target& t = top();
+    if (t.sideArt == 0) {
+        logEngine("endSideArt without beginSideArt; ignored");
+        return;
+    }
+    --t.sideArt;
+    if (ready_ && t.areaClips && t.sideArt == 0) applyClip(t);
 }
 
 void GLRenderer::pushClip(const Rect& r) {
     flush();
     Target& t = top();
-    const float sx = static_cast<float>(t.width) / t.unitsWide;
-    const float sy = static_cast<float>(t.height) / t.unitsHigh;
-    int x0 = roundPx(r.minX() * sx), x1 = roundPx(r.maxX() * sx);
-    int y0 = roundPx(r.minY() * sy), y1 = roundPx(r.maxY() * sy);
+    const float sx = static_cast<float>(t.width) / t.units.size.width;
+    const float sy = static_cast<float>(t.height) / t.units.size.height;
+    const float ox = t.units.origin.x, oy = t.units.origin.y;
+    int x0 = roundPx((r.minX() - ox) * sx), x1 = roundPx((r.maxX() - ox) * sx);
+    int y0 = roundPx((r.minY() - oy) * sy), y1 = roundPx((r.maxY() - oy) * sy);
     if (r.isEmpty()) x1 = x0;
     PixelRect c{0, 0, t.width, t.height};
     if (!t.clips.empty()) c = t.clips.back();
@@ -397,14 +449,15 @@ void GLRenderer::beginFrame() {
     }
     Target& s = targets_.front();
     s.clips.clear();
-    const Size win = Director::instance().getWinSize();
-    s.unitsWide = win.width > 0.f ? win.width : static_cast<float>(surfaceW_);
-    s.unitsHigh = win.height > 0.f ? win.height : static_cast<float>(surfaceH_);
+    layOutSurface(s);
     if (!ready_) return;
     invalidateState();
     applyTarget(s);
+    // The whole surface, the bands beside the design area included.
+    glDisable(GL_SCISSOR_TEST);
     glClearColor(0.f, 0.f, 0.f, 1.f);
     glClear(GL_COLOR_BUFFER_BIT);
+    applyClip(s);
 }
 
 void GLRenderer::endFrame() {
@@ -431,8 +484,8 @@ void GLRenderer::beginTarget(Texture2D* target) {
     t.texture = target;
     t.width = target->pixelsWide();
     t.height = target->pixelsHigh();
-    t.unitsWide = static_cast<float>(t.width);
-    t.unitsHigh = static_cast<float>(t.height);
+    t.units = Rect(0.f, 0.f, static_cast<float>(t.width), static_cast<float>(t.height));
+    t.area = PixelRect{0, 0, t.width, t.height};
     if (ready_) {
         ensureTexture(target);
         t.framebuffer = target->glFramebuffer();
@@ -520,6 +573,7 @@ void GLRenderer::contextLost() {
     for (GLuint& p : programs_) p = 0;
     vertexBuffer_ = indexBuffer_ = 0;
     liveTextures_.clear();
+    forgetTextureBytes();
     liveFramebuffers_.clear();
     generation_ = g_nextGeneration++;
     targets_.resize(std::min<size_t>(targets_.size(), 1));

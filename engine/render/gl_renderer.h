@@ -3,9 +3,11 @@
 // the same code runs under WebGL), premultiplied alpha throughout.
 //
 // Quads arrive in drawing order and are batched: consecutive quads that share
-// texture, blend function and shader go out as one draw call. The design space
-// is stretched over the whole surface (exact fit); render targets use their own
-// projection of one unit per texel. Textures are uploaded on first use (decode
+// texture, blend function and shader go out as one draw call. The surface
+// shows the director's visible rectangle of design units: the design space
+// stretched over it (exact fit), or drawn centred with its proportions kept and
+// every draw clipped to that design area except side art (show-all). Render
+// targets use their own projection of one unit per texel. Textures are uploaded on first use (decode
 // once, upload once, the CPU copy dropped).
 //
 // A lost GL context: the platform calls contextLost() when the old context is
@@ -17,6 +19,7 @@
 // Needs a current GL context when constructed and whenever it draws.
 
 #include <cstdint>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -45,6 +48,9 @@ public:
     void flush() override;
     void pushClip(const Rect& designRect) override;
     void popClip() override;
+    Rect visibleRect() const override;
+    void beginSideArt() override;
+    void endSideArt() override;
     void beginFrame() override;
     void endFrame() override;
     void submit() override;
@@ -74,7 +80,11 @@ private:
         RefPtr<Texture2D> texture;  // null: the surface
         std::uint32_t framebuffer = 0;
         int width = 0, height = 0;  // pixels
-        float unitsWide = 1.f, unitsHigh = 1.f;  // what the projection spans
+        Rect units{0.f, 0.f, 1.f, 1.f};  // what the projection spans, in design units
+        // The design area on the surface; drawing outside side art stays in it.
+        PixelRect area;
+        bool areaClips = false;  // false when the area is the whole target
+        int sideArt = 0;         // open beginSideArt() calls
         std::vector<PixelRect> clips;
     };
     enum Program { kTextured = 0, kColour = 1, kPrograms = 2 };
@@ -87,6 +97,8 @@ private:
     std::uint32_t ensureTexture(Texture2D* t);
     void applyTarget(const Target& t);
     void applyClip(const Target& t);
+    // The surface target's projection and design area, from the director.
+    void layOutSurface(Target& s) const;
     Target& top() { return targets_.back(); }
     void readFramebuffer(std::uint32_t fbo, int w, int h, std::vector<std::uint8_t>& rgba);
 
@@ -115,7 +127,7 @@ private:
     BlendFunc curBlend_{0xFFFFFFFFu, 0xFFFFFFFFu};
     bool projDirty_[kPrograms] = {true, true};
 
-    std::unordered_set<std::uint32_t> liveTextures_;
+    std::unordered_map<std::uint32_t, std::size_t> liveTextures_;  // GL name -> bytes
     std::unordered_set<std::uint32_t> liveFramebuffers_;
     int uploads_ = 0;
 };

@@ -322,6 +322,13 @@ std::shared_ptr<const ParticleDefinition> parseParticleDefinition(const std::uin
     return def;
 }
 
+void ParticleCache::removeUnused() {
+    for (auto it = defs_.begin(); it != defs_.end();) {
+        if (it->second.use_count() == 1) it = defs_.erase(it);
+        else ++it;
+    }
+}
+
 ParticleCache& ParticleCache::instance() {
     static ParticleCache cache;
     return cache;

@@ -86,6 +86,8 @@ public:
     static ParticleCache& instance();
     std::shared_ptr<const ParticleDefinition> definition(std::string_view file);
     void clear() { defs_.clear(); }
+    // Forgets the parsed files no particle system uses (their textures can go then).
+    void removeUnused();
     std::size_t size() const { return defs_.size(); }
 
 private:

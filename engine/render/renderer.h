@@ -3,6 +3,7 @@
 // into design space, in drawing order. A renderer batches consecutive quads that
 // share texture and blend function into one draw call.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -44,6 +45,16 @@ public:
     virtual void pushClip(const Rect& designRect) { (void)designRect; }
     virtual void popClip() {}
 
+    // What the current target shows, in design units: a render target's own
+    // rectangle, the window's design area, or under show-all the whole surface
+    // (the design area and the bands beside it). Empty when nothing is shown.
+    virtual Rect visibleRect() const { return Rect(); }
+    // Drawing normally stays inside the design area; between these two it may
+    // also reach the bands beside it (side art, transition overlays). They
+    // pair up and nest; clips pushed still apply. Both flush.
+    virtual void beginSideArt() { flush(); }
+    virtual void endSideArt() { flush(); }
+
     // Start and end of a frame into the window (or the headless surface).
     virtual void beginFrame() {}
     virtual void endFrame() {}
@@ -81,12 +92,28 @@ public:
     // True for renderers that draw nothing (tests without GL).
     virtual bool isNull() const { return false; }
 
+    // Texture memory: bytes of every texture uploaded and not yet freed
+    // (pictures and render targets, RGBA8), and the most held at once since
+    // the last reset of the peak.
+    std::size_t textureBytes() const { return textureBytes_; }
+    std::size_t peakTextureBytes() const { return peakTextureBytes_; }
+    void resetPeakTextureBytes() { peakTextureBytes_ = textureBytes_; }
+
 protected:
+    void addTextureBytes(std::size_t n) {
+        textureBytes_ += n;
+        if (textureBytes_ > peakTextureBytes_) peakTextureBytes_ = textureBytes_;
+    }
+    void removeTextureBytes(std::size_t n) { textureBytes_ = n > textureBytes_ ? 0 : textureBytes_ - n; }
+    void forgetTextureBytes() { textureBytes_ = 0; }
+
     void countDraw(int quads) { ++current_.drawCalls; current_.quads += quads; }
     void finishStats() { last_ = current_; current_ = RenderStats{}; }
 
     RenderStats last_;
     RenderStats current_;
+    std::size_t textureBytes_ = 0;
+    std::size_t peakTextureBytes_ = 0;
 };
 
 // Counts what it would draw, batching like a real renderer; used headless
@@ -98,8 +125,14 @@ public:
     void beginFrame() override {}
     void endFrame() override { flush(); finishStats(); }
     bool isNull() const override { return true; }
+    // What a GL renderer would show: the director's visible rectangle on the
+    // surface (so side art is asked for and counted), a target's own inside one.
+    Rect visibleRect() const override;
+    void beginTarget(Texture2D* target) override;
+    void endTarget() override;
 
 private:
+    std::vector<Rect> targets_;  // what each open target shows
     Texture2D* batchTexture_ = nullptr;
     BlendFunc batchBlend_;
     int batched_ = 0;

@@ -32,8 +32,10 @@ std::size_t Texture2D::decodedBudget() { return g_budget; }
 void Texture2D::setDecodedBudget(std::size_t bytes) { g_budget = bytes; }
 std::size_t Texture2D::decodedBytes() { return g_decoded; }
 
-Texture2D* Texture2D::createFromFile(const std::string& name, const std::string& path, int width, int height) {
+Texture2D* Texture2D::createFromFile(const std::string& name, const std::string& path, int width, int height,
+                                     float pixelsPerPoint) {
     auto* t = new Texture2D;
+    t->pixelsPerPoint_ = pixelsPerPoint > 0.f ? pixelsPerPoint : 1.f;
     t->name_ = name;
     t->path_ = path;
     t->width_ = width;

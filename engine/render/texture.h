@@ -19,7 +19,10 @@ namespace sprout {
 class Texture2D : public Ref {
 public:
     // A texture backed by a PNG file (full path); size read from its header.
-    static Texture2D* createFromFile(const std::string& name, const std::string& path, int width, int height);
+    // `pixelsPerPoint` is 2 for a picture of the sharp set: it is shown at half
+    // its pixel size, so it covers the same points as its 1x twin.
+    static Texture2D* createFromFile(const std::string& name, const std::string& path, int width, int height,
+                                     float pixelsPerPoint = 1.f);
     // A texture from premultiplied RGBA8 pixels, rows top to bottom (embedded
     // particle textures, test pictures). Keeps the pixels for context loss.
     static Texture2D* createFromPixels(const std::string& name, int width, int height,
@@ -30,7 +33,13 @@ public:
     const std::string& name() const { return name_; }
     int pixelsWide() const { return width_; }
     int pixelsHigh() const { return height_; }
-    Size contentSize() const { return Size(static_cast<float>(width_), static_cast<float>(height_)); }
+    // The size in points (design units) a sprite of this picture has.
+    Size contentSize() const {
+        return Size(static_cast<float>(width_) / pixelsPerPoint_, static_cast<float>(height_) / pixelsPerPoint_);
+    }
+    float pixelsPerPoint() const { return pixelsPerPoint_; }
+    // Bytes the picture takes once uploaded (RGBA8).
+    std::size_t byteSize() const { return static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4u; }
 
     // The part of the GL texture this picture uses, in texture coordinates
     // (0..1; v = 0 is the top row). All of it unless the picture lives in an atlas.
@@ -95,6 +104,7 @@ private:
     std::string path_;
     int width_ = 0;
     int height_ = 0;
+    float pixelsPerPoint_ = 1.f;
     UV uv_;
     std::vector<std::uint8_t> pixels_;
     bool keepPixels_ = false;

@@ -28,7 +28,15 @@ Texture2D* TextureCache::addImage(std::string_view file) {
     if (auto it = textures_.find(key); it != textures_.end()) return it->second.get();
     if (failed_.count(key)) return nullptr;
 
-    const std::string path = FileUtils::instance().fullPathFor(file);
+    float pixelsPerPoint = 1.f;
+    std::string path;
+    const bool relative = !key.empty() && key.front() != '/';
+    if (sharp_ && relative) {
+        path = FileUtils::instance().fullPathFor(std::string(kSharpFolder) + key);
+        if (!path.empty()) pixelsPerPoint = 2.f;
+        else logEngine("no sharp picture \"%s\"; the 1x one is shown", key.c_str());
+    }
+    if (path.empty()) path = FileUtils::instance().fullPathFor(file);
     int w = 0, h = 0;
     bool ok = false;
     if (!path.empty()) {
@@ -53,7 +61,7 @@ Texture2D* TextureCache::addImage(std::string_view file) {
         missing_.push_back(key);
         return nullptr;
     }
-    Texture2D* t = Texture2D::createFromFile(key, path, w, h);
+    Texture2D* t = Texture2D::createFromFile(key, path, w, h, pixelsPerPoint);
     textures_[key] = t;
     return t;
 }
@@ -64,6 +72,34 @@ void TextureCache::removeAll() {
     textures_.clear();
     failed_.clear();
     missing_.clear();
+}
+
+}  // namespace sprout
+
+namespace sprout {
+
+std::size_t TextureCache::removeUnusedTextures() {
+    // Parsed particle files no system uses hold the only other references.
+    ParticleCache::instance().removeUnused();
+    std::size_t gone = 0;
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second && it->second->referenceCount() == 1) {
+            it = textures_.erase(it);
+            ++gone;
+        } else {
+            ++it;
+        }
+    }
+    return gone;
+}
+
+void TextureCache::setContentScale(float scale) {
+    const bool sharp = scale == 2.f;
+    if (sharp == sharp_) return;
+    sharp_ = sharp;
+    // Names that failed in one set may exist in the other.
+    failed_.clear();
+    removeUnusedTextures();
 }
 
 }  // namespace sprout

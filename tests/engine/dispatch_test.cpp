@@ -57,6 +57,42 @@ protected:
     int activations = 0;
 };
 
+// Under show-all on a 20:9 surface the bands beside the design area show side
+// art only: a finger put down there reaches no menu and no layer, even where a
+// box reaches past the design area's edge; a gesture begun on the design area
+// keeps every event wherever the finger goes.
+TEST_F(Dispatch, TouchesThatBeginBesideTheDesignAreaReachNothing) {
+    Director& d = Director::instance();
+    d.setFrameSize(2400, 1080);
+    d.setDesignResolutionSize(1024, 768, ResolutionPolicy::ShowAll);
+    menu->setPosition(Vec2(0, 200));  // the item's box: -50..50 x 175..225
+    step();
+    const struct {
+        Vec2 at;
+        int activations;
+        bool layerSees;
+    } kCases[] = {
+        {Vec2(-20, 200), 0, false},   // on the item's box, but on the left band
+        {Vec2(-300, 400), 0, false},  // deep in the left band
+        {Vec2(1100, 400), 0, false},  // the right band
+        {Vec2(20, 200), 1, false},    // the item, on the design area
+        {Vec2(500, 400), 0, true},    // the layer, on the design area
+    };
+    for (const auto& c : kCases) {
+        layer->events.clear();
+        const int before = activations;
+        rt.tap(c.at);
+        EXPECT_EQ(activations - before, c.activations) << c.at.x << "," << c.at.y;
+        EXPECT_EQ(!layer->events.empty(), c.layerSees) << c.at.x << "," << c.at.y;
+    }
+    layer->events.clear();
+    rt.drag(Vec2(500, 400), Vec2(-200, 400), 0.05);
+    ASSERT_FALSE(layer->events.empty());
+    EXPECT_EQ(layer->events.front(), "began 0");
+    EXPECT_EQ(layer->events.back(), "ended 0");
+    EXPECT_NEAR(layer->last.x, -200.f, 0.01f);
+}
+
 TEST_F(Dispatch, TouchOnAMenuItemNeverReachesTheLayer) {
     rt.touchDown(Vec2(200, 200));
     step();

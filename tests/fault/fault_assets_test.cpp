@@ -47,6 +47,12 @@ TEST_P(MissingAsset, TheGamePlaysOnAndNamesTheFile) {
     monkey::Options o = fault::tourOptions();
     o.searchPaths = {copy.dir()};
     o.thumbnail = thumbnailOf(name);
+    if (name.rfind("side_", 0) == 0) {
+        // Side art is shown (and looked for) only beside the design area of a wide screen.
+        o.width = 2400.f;
+        o.height = 1080.f;
+        o.fit = sprout::ResolutionPolicy::ShowAll;
+    }
     const fault::Tour t = fault::runTour(o);
     EXPECT_TRUE(t.result.ok) << monkey::report(t.result);
     EXPECT_NE(t.log.find("\"" + name + "\""), std::string::npos)

@@ -199,10 +199,32 @@ TEST_F(Resources, TheNameListIsWellFormed) {
         EXPECT_TRUE(seen.insert(name).second) << "listed twice: " << name;
         EXPECT_NE(kind_of(name), "") << "unknown kind of asset: " << name;
     }
-    EXPECT_EQ(names.size(), 287u);
+    EXPECT_EQ(names.size(), 292u);
 }
 
 TEST_F(Resources, EveryPictureIsMadeAtItsListedSize) { check_all("picture"); }
+
+// Dense screens load the sharp set: every picture again in 2x/ at exactly twice
+// its pixels, so that at a content scale of 2 it covers the same points.
+TEST_F(Resources, EveryPictureHasASharpTwinAtTwiceItsSize) {
+    std::string report;
+    int bad = 0;
+    for (const std::string& name : names) {
+        if (kind_of(name) != "picture") continue;
+        const std::string twin = "2x/" + name;
+        std::string why = check_asset(dir, twin, manifest);
+        const auto one = manifest.find(name), two = manifest.find(twin);
+        if (why.empty() && one != manifest.end() && two != manifest.end() &&
+            (two->second.width != 2 * one->second.width || two->second.height != 2 * one->second.height))
+            why = "is " + std::to_string(two->second.width) + "x" + std::to_string(two->second.height) +
+                  ", not twice " + std::to_string(one->second.width) + "x" + std::to_string(one->second.height);
+        if (!why.empty()) {
+            ++bad;
+            report += "\n  \"" + twin + "\" " + why;
+        }
+    }
+    EXPECT_EQ(bad, 0) << bad << " sharp pictures are missing or wrong in " << dir << ":" << report;
+}
 TEST_F(Resources, EverySoundIsMadeAndDecodes) { check_all("sound"); }
 TEST_F(Resources, EveryParticleFileIsMadeAndFindsItsTexture) { check_all("particle"); }
 

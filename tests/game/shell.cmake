@@ -25,3 +25,13 @@ if(TARGET dentist_jni_glue)
     LIBS dentist_jni_glue dentist_game sprout_platform
     LABELS game)
 endif()
+
+# The game on surfaces of every shape and density, drawn with GL from its own
+# pictures (both sets and the side art).
+sprout_gtest(screen_shapes_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/screen_shapes_test.cpp
+  LIBS dentist_game sprout_platform
+  LABELS game gl)
+if(TARGET assets)
+  add_dependencies(screen_shapes_tests assets)
+endif()

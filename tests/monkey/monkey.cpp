@@ -203,6 +203,9 @@ Result run(const Options& options) {
         ro.seed = options.seed;
         ro.memorySettings = !options.fileSettings;
         ro.writableDir = options.writableDir;
+        ro.width = options.width;
+        ro.height = options.height;
+        ro.fit = options.fit;
         HeadlessRuntime rt(ro);
         const std::vector<std::string> oldSearch = FileUtils::instance().searchPaths();
         if (!options.searchPaths.empty()) FileUtils::instance().setSearchPaths(options.searchPaths);

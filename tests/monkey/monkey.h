@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "director/director.h"
+
 namespace sprout {
 class Renderer;
 }
@@ -53,6 +55,10 @@ struct Options {
     // Upper bounds the checks hold the engine to.
     long maxLiveNodes = 25000;
     std::size_t maxTimers = 64;
+    // The surface and the fit the host asks for (show-all brings the side art).
+    float width = 1024.f;
+    float height = 768.f;
+    sprout::ResolutionPolicy fit = sprout::ResolutionPolicy::ExactFit;
     // Where the game looks for its files (empty: the build's Resources/).
     std::vector<std::string> searchPaths;
     // The writable directory and the settings file (empty: a fresh temp

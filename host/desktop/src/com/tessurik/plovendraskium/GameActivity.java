@@ -31,6 +31,14 @@ public final class GameActivity {
         HostRecord.record("showMessageBox " + title + " | " + text, "a dialog with an OK button");
     }
 
+    /**
+     * The fit the library is asked for at launch: the system property dentist.fit
+     * ("show-all" or "exact"); without it the library keeps its default, exact fit.
+     */
+    public static String getScreenFit() {
+        return System.getProperty("dentist.fit", "");
+    }
+
     /** The library's writable directory, ending with '/'. */
     public static String getWritablePath() {
         String p = writablePath;

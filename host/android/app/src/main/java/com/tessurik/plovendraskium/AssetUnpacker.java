@@ -29,18 +29,11 @@ final class AssetUnpacker {
         try {
             fresh.mkdirs();
             AssetManager assets = c.getAssets();
-            String[] names = assets.list("");
-            if (names != null) {
-                for (String name : names) {
-                    if (!name.contains(".")) continue;  // folders the system adds
-                    try (InputStream in = assets.open(name);
-                         OutputStream out = new FileOutputStream(new File(fresh, name))) {
-                        byte[] buf = new byte[65536];
-                        int n;
-                        while ((n = in.read(buf)) > 0) out.write(buf, 0, n);
-                    }
-                }
-            }
+            copyFolder(assets, "", fresh);
+            // The sharp pictures dense screens load, under the same names.
+            File sharp = new File(fresh, SHARP_FOLDER);
+            sharp.mkdirs();
+            copyFolder(assets, SHARP_FOLDER, sharp);
             try (OutputStream out = new FileOutputStream(new File(fresh, ".version"))) {
                 out.write(version.getBytes("UTF-8"));
             }
@@ -50,6 +43,24 @@ final class AssetUnpacker {
             Log.e("dentist", "assets not unpacked: " + e.getMessage());
         }
         return root.getAbsolutePath() + "/";
+    }
+
+    private static final String SHARP_FOLDER = "2x";
+
+    /** Copies the files (names with a dot) of one asset folder; folders are left to the caller. */
+    private static void copyFolder(AssetManager assets, String folder, File into) throws IOException {
+        String[] names = assets.list(folder);
+        if (names == null) return;
+        for (String name : names) {
+            if (!name.contains(".")) continue;  // folders (the system's, the sharp set)
+            String path = folder.isEmpty() ? name : folder + "/" + name;
+            try (InputStream in = assets.open(path);
+                 OutputStream out = new FileOutputStream(new File(into, name))) {
+                byte[] buf = new byte[65536];
+                int n;
+                while ((n = in.read(buf)) > 0) out.write(buf, 0, n);
+            }
+        }
     }
 
     private static String version(Context c) {

@@ -65,6 +65,15 @@ public final class GameActivity {
         return writablePath;
     }
 
+    /**
+     * How the library fits its 1024 x 768 design space to the screen: "show-all" keeps
+     * its proportions on every phone shape, with side art beside it (the library's own
+     * default, "exact", stretches it).
+     */
+    public static String getScreenFit() {
+        return "show-all";
+    }
+
     /** The folder the game's pictures, sounds and particle files were unpacked to. */
     public static String getResourcePath() {
         return resourcePath;

@@ -1,0 +1,122 @@
+// Prints the most texture memory every screen held over a whole play (the
+// play-through player: splash to home again, the girl then the boy), with the
+// GL renderer on an offscreen surface under show-all: at 1x on 1024 x 768 and
+// with the sharp set on 2048 x 1536. A frame is counted for the screen it drew;
+// the frames of a transition count for the screen coming in (both are held
+// then). The goal: no screen above 96 MB with the sharp set.
+//
+//   texture_memory_report [--budget MB]    exit status 1 when a screen is above it
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "audio/audio_engine.h"
+#include "base/file_utils.h"
+#include "base/log.h"
+#include "director/director.h"
+#include "director/transition.h"
+#include "platform/gl_view.h"
+#include "platform/headless_runtime.h"
+#include "playthrough/player.h"
+
+using namespace sprout;
+
+namespace {
+
+std::string drawnScreen() {
+    Scene* s = Director::instance().getRunningScene();
+    if (!s) return "";
+    if (s->isTransition()) {
+        Scene* in = static_cast<TransitionScene*>(s)->getInScene();
+        return in ? in->getName() : "";
+    }
+    return s->getName();
+}
+
+// Peak bytes by screen name for one density.
+std::map<std::string, std::size_t> measure(int w, int h) {
+    std::map<std::string, std::size_t> peaks;
+    HeadlessRuntime::Options o;
+    o.width = static_cast<float>(w);
+    o.height = static_cast<float>(h);
+    o.withDesignResolution = false;
+    o.fit = ResolutionPolicy::ShowAll;
+    HeadlessRuntime rt(o);
+    GlView::Options vo;
+    vo.width = w;
+    vo.height = h;
+    vo.headless = true;
+    std::unique_ptr<GlView> view = GlView::create(vo);
+    if (!view) {
+        std::fprintf(stderr, "texture_memory_report: no GLES2 context\n");
+        return peaks;
+    }
+    rt.setRenderer(&view->renderer());
+    Renderer& r = view->renderer();
+    std::string last;
+    // Each frame: what the frame before drew, and the most held while it did.
+    Director::instance().addFrameHook([&] {
+        if (!last.empty()) {
+            std::size_t& p = peaks[last];
+            if (r.peakTextureBytes() > p) p = r.peakTextureBytes();
+        }
+        r.resetPeakTextureBytes();
+        last = drawnScreen();
+    });
+    {
+        playthrough::Options girl;
+        playthrough::Player player(rt, girl);
+        player.play([](playthrough::Stage, std::size_t) {});
+        if (!player.stoppedBecause().empty())
+            std::fprintf(stderr, "the girl's play stopped: %s\n", player.stoppedBecause().c_str());
+        playthrough::Options boy;
+        boy.patient = playthrough::Patient::Boy;
+        boy.seed = 41;
+        player.playAgain(boy, [](playthrough::Stage, std::size_t) {});
+        if (!player.stoppedBecause().empty())
+            std::fprintf(stderr, "the boy's play stopped: %s\n", player.stoppedBecause().c_str());
+        rt.step();
+    }
+    Director::instance().reset();
+    AudioEngine::instance().end();
+    return peaks;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    double budget = 96.0;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--budget") && i + 1 < argc) budget = std::atof(argv[++i]);
+        else {
+            std::fprintf(stderr, "usage: %s [--budget MB]\n", argv[0]);
+            return 2;
+        }
+    }
+    if (!FileUtils::instance().exists("teeth5_up.png") || !FileUtils::instance().exists("2x/teeth5_up.png")) {
+        std::fprintf(stderr, "texture_memory_report: the game's Resources/ (with 2x/) are not built\n");
+        return 1;
+    }
+    AudioEngine::selectBackend("none");
+    setLogSink([](std::string_view) {});
+    const auto one = measure(1024, 768);
+    const auto two = measure(2048, 1536);
+    setLogSink(nullptr);
+    std::printf("peak texture memory per screen over a play of both patients (MB, show-all)\n");
+    std::printf("%-24s %10s %14s\n", "screen", "1x 1024x768", "2x 2048x1536");
+    int over = 0;
+    const double mb = 1024.0 * 1024.0;
+    for (const auto& kv : two) {
+        const auto o = one.find(kv.first);
+        const double a = o == one.end() ? 0.0 : static_cast<double>(o->second) / mb;
+        const double b = static_cast<double>(kv.second) / mb;
+        if (b > budget) ++over;
+        std::printf("%-24s %10.1f %14.1f%s\n", kv.first.c_str(), a, b, b > budget ? "  over the budget" : "");
+    }
+    std::printf("budget %.0f MB with the sharp set: %s\n", budget, over ? "exceeded" : "kept");
+    return over ? 1 : 0;
+}
