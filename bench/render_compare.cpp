@@ -59,10 +59,12 @@ void measure(benchmark::State& state, const std::string& backend, F&& frame) {
     state.counters["sprites"] = static_cast<double>(state.range(0));
 }
 
+#if defined(SPROUT_BENCH_SFML) || defined(SPROUT_BENCH_ALLEGRO)
 bool haveDisplay() {
     const char* d = std::getenv("DISPLAY");
     return d && *d;
 }
+#endif
 
 // ---- ours: the engine's scene graph and GLES2 renderer ----
 void BM_Sprout(benchmark::State& state) {
