@@ -44,6 +44,8 @@ struct BlendFunc {
     static constexpr BlendFunc premultiplied() { return {gl::ONE, gl::ONE_MINUS_SRC_ALPHA}; }
     static constexpr BlendFunc straightAlpha() { return {gl::SRC_ALPHA, gl::ONE_MINUS_SRC_ALPHA}; }
     static constexpr BlendFunc additive() { return {gl::SRC_ALPHA, gl::ONE}; }
+    // Replaces what is underneath: drawn without blending.
+    static constexpr BlendFunc opaque() { return {gl::ONE, gl::ZERO}; }
 };
 
 }  // namespace sprout

@@ -1,6 +1,7 @@
 #include "director/director.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "audio/audio_engine.h"
@@ -283,6 +284,7 @@ void Director::tickTransition(float dt) {
 }
 
 void Director::stepFrame(float dt) {
+    const auto start = std::chrono::steady_clock::now();
     runPosted();
     if (!animating_) return;  // stopped, or a queued pause just stopped it
     actions_.update(dt);
@@ -298,6 +300,7 @@ void Director::stepFrame(float dt) {
     ReleasePool::instance().drain();
     afterSceneChange(true);
     ++frames_;
+    lastFrameSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void Director::submitFrame() {

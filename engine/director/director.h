@@ -109,6 +109,9 @@ public:
     // stopped only queued lifecycle work runs; no frame is drawn.
     void stepFrame(float dt);
     std::uint64_t getFrameCount() const { return frames_; }
+    // Wall-clock time the last frame's work took (every duty above, the
+    // submit and the present included), in seconds.
+    double lastFrameSeconds() const { return lastFrameSeconds_; }
 
     // ---- services ----
     Scheduler& getScheduler() { return scheduler_; }
@@ -176,6 +179,7 @@ private:
     bool zeroNextDelta_ = true;
     double lastTime_ = 0.0;
     std::uint64_t frames_ = 0;
+    double lastFrameSeconds_ = 0.0;
 
     Scheduler scheduler_;
     ActionManager actions_;

@@ -12,6 +12,7 @@
 #include "base/trace.h"
 #include "director/application.h"
 #include "director/director.h"
+#include "render/renderer.h"
 
 namespace sprout {
 
@@ -82,9 +83,32 @@ int ScriptRunner::framesFor(double seconds) const {
 }
 
 bool ScriptRunner::runFrames(int n) {
-    for (int i = 0; i < n && !stopped_; ++i)
+    for (int i = 0; i < n && !stopped_; ++i) {
         if (!driver_.frame()) stopped_ = true;
+        ++framesSinceStats_;
+        worstFrame_ = std::max(worstFrame_, Director::instance().lastFrameSeconds());
+    }
     return !stopped_;
+}
+
+void ScriptRunner::emitStats() {
+    const auto now = std::chrono::steady_clock::now();
+    trace::Fields f;
+    if (const Renderer* r = Director::instance().getRenderer()) {
+        const RenderStats& s = r->lastFrameStats();
+        f.add("draw_calls", s.drawCalls)
+            .add("quads", s.quads)
+            .add("blended_screens", std::round(s.blendedScreens * 1000.0) / 1000.0)
+            .add("texture_bytes", static_cast<long long>(r->textureBytes()))
+            .add("textures", r->texturesHeld());
+    }
+    f.add("frames", static_cast<long long>(framesSinceStats_))
+        .add("seconds", std::round(std::chrono::duration<double>(now - statsSince_).count() * 1000.0) / 1000.0)
+        .add("worst_frame_ms", std::round(worstFrame_ * 1e5) / 100.0);
+    trace::emit("stats", "renderer", f.str());
+    framesSinceStats_ = 0;
+    worstFrame_ = 0.0;
+    statsSince_ = now;
 }
 
 void ScriptRunner::touch(TouchPhase phase, Vec2 design, int id) {
@@ -222,6 +246,11 @@ void ScriptRunner::addBuiltins() {
         return true;
     });
 
+    addCommand("stats", [](ScriptRunner& r, const ScriptLine&, std::string&) {
+        r.emitStats();
+        return true;
+    }, wantNothing);
+
     addCommand("seed", [](ScriptRunner&, const ScriptLine& l, std::string&) {
         random().seed(seedOf(l));
         return true;
@@ -305,6 +334,9 @@ bool ScriptRunner::loadText(std::string_view text, const std::string& name) {
 
 bool ScriptRunner::run() {
     error_.clear();
+    framesSinceStats_ = 0;
+    worstFrame_ = 0.0;
+    statsSince_ = std::chrono::steady_clock::now();
     for (const ScriptLine& line : lines_) {
         if (stopped_) break;
         if (trace::active())

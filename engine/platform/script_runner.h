@@ -15,12 +15,16 @@
 //   shot FILE.png           saves the frame as it stands
 //   seed N                  seeds the random source (the first one also
 //                           before the launch: see seedBeforeLaunch())
+//   stats                   the renderer's counters of the last frame and
+//                           the worst frame since the last `stats` (trace
+//                           kind "stats")
 //   # ...                   a comment (blank lines are skipped too)
 //
 // The table is open: the game adds its own commands with addCommand(). A
 // command's check runs when the script is loaded, so a bad line is reported
 // (with its line number) before anything runs.
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <string>
@@ -104,12 +108,20 @@ private:
     void addBuiltins();
     std::string where(const ScriptLine& line) const;
 
+    // Writes the "stats" trace line and starts the next span.
+    void emitStats();
+
     FrameDriver& driver_;
     std::map<std::string, Command> commands_;
     std::vector<ScriptLine> lines_;
     std::string name_;
     std::string error_;
     bool stopped_ = false;
+    // Frames run since the last `stats` (or the start of the run), and the
+    // longest of them.
+    long framesSinceStats_ = 0;
+    double worstFrame_ = 0.0;
+    std::chrono::steady_clock::time_point statsSince_;
 };
 
 }  // namespace sprout

@@ -316,19 +316,15 @@ void GLRenderer::drawQuads(Texture2D* texture, BlendFunc blend, const Quad* quad
         program = kTextured;
     }
     if (!batch_.empty() && (name != batchTexture_ || blend != batchBlend_ || program != batchProgram_)) flush();
-    batchTexture_ = name;
-    batchBlend_ = blend;
-    batchProgram_ = program;
-    while (count > 0) {
-        const int room = kMaxQuads - static_cast<int>(batch_.size());
-        const int n = std::min(room, count);
-        batch_.insert(batch_.end(), quads, quads + n);
-        quads += n;
-        count -= n;
-        if (count > 0) flush();
+    const Target& t = top();
+    const double perUnit = blend == BlendFunc::opaque() ? 0.0 : screensPerUnit(t);
+    for (int i = 0; i < count; ++i) {
+        if (static_cast<int>(batch_.size()) == kMaxQuads) flush();
         batchTexture_ = name;
         batchBlend_ = blend;
         batchProgram_ = program;
+        batch_.push_back(quads[i]);
+        countBlended(coverage(quads[i], blend, t.view) * perUnit);
     }
 }
 
@@ -354,7 +350,13 @@ void GLRenderer::flush() {
         curTexture_ = batchTexture_;
     }
     if (curBlend_ != batchBlend_) {
-        glBlendFunc(batchBlend_.src, batchBlend_.dst);
+        // Opaque quads replace what is underneath: no blending at all.
+        const bool opaque = batchBlend_ == BlendFunc::opaque();
+        if (opaque != (curBlend_ == BlendFunc::opaque())) {
+            if (opaque) glDisable(GL_BLEND);
+            else glEnable(GL_BLEND);
+        }
+        if (!opaque) glBlendFunc(batchBlend_.src, batchBlend_.dst);
         curBlend_ = batchBlend_;
     }
     const int n = static_cast<int>(batch_.size());
@@ -364,16 +366,30 @@ void GLRenderer::flush() {
     batch_.clear();
 }
 
-void GLRenderer::applyTarget(const Target& t) {
+void GLRenderer::applyTarget(Target& t) {
     glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
     glViewport(0, 0, t.width, t.height);
     projDirty_[0] = projDirty_[1] = true;
     applyClip(t);
 }
 
-void GLRenderer::applyClip(const Target& t) {
+Rect GLRenderer::unitsOf(const Target& t, const PixelRect& r) {
+    const float ux = t.units.size.width / static_cast<float>(t.width);
+    const float uy = t.units.size.height / static_cast<float>(t.height);
+    return Rect(t.units.origin.x + static_cast<float>(r.x) * ux, t.units.origin.y + static_cast<float>(r.y) * uy,
+                static_cast<float>(r.w) * ux, static_cast<float>(r.h) * uy);
+}
+
+double GLRenderer::screensPerUnit(const Target& t) const {
+    const double px = static_cast<double>(t.width) / t.units.size.width;
+    const double py = static_cast<double>(t.height) / t.units.size.height;
+    return px * py / (static_cast<double>(surfaceW_) * static_cast<double>(surfaceH_));
+}
+
+void GLRenderer::applyClip(Target& t) {
     const bool area = t.areaClips && t.sideArt == 0;
     if (t.clips.empty() && !area) {
+        t.view = t.units;
         glDisable(GL_SCISSOR_TEST);
         return;
     }
@@ -383,6 +399,7 @@ void GLRenderer::applyClip(const Target& t) {
         const int x1 = std::min(c.x + c.w, t.area.x + t.area.w), y1 = std::min(c.y + c.h, t.area.y + t.area.h);
         c = PixelRect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
     }
+    t.view = unitsOf(t, c);
     glEnable(GL_SCISSOR_TEST);
     glScissor(c.x, c.y, c.w, c.h);
 }
@@ -507,7 +524,7 @@ void GLRenderer::endTarget() {
 void GLRenderer::clear(Color4F c) {
     flush();
     if (!ready_) return;
-    const Target& t = top();
+    Target& t = top();
     glDisable(GL_SCISSOR_TEST);
     glClearColor(c.r * c.a, c.g * c.a, c.b * c.a, c.a);
     glClear(GL_COLOR_BUFFER_BIT);

@@ -86,6 +86,9 @@ private:
         bool areaClips = false;  // false when the area is the whole target
         int sideArt = 0;         // open beginSideArt() calls
         std::vector<PixelRect> clips;
+        // What drawing can reach now (the units less the area and clips in
+        // force), in design units: quads outside it are dropped.
+        Rect view;
     };
     enum Program { kTextured = 0, kColour = 1, kPrograms = 2 };
 
@@ -95,8 +98,12 @@ private:
     // GL name of the texture, uploading (or creating a render target) when it
     // has none in this context; 0 when it cannot be drawn.
     std::uint32_t ensureTexture(Texture2D* t);
-    void applyTarget(const Target& t);
-    void applyClip(const Target& t);
+    void applyTarget(Target& t);
+    void applyClip(Target& t);
+    // A rectangle of the target's pixels in its design units.
+    static Rect unitsOf(const Target& t, const PixelRect& r);
+    // The target's pixels per square design unit, over the surface's pixels.
+    double screensPerUnit(const Target& t) const;
     // The surface target's projection and design area, from the director.
     void layOutSurface(Target& s) const;
     Target& top() { return targets_.back(); }

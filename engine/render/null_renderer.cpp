@@ -5,12 +5,26 @@
 
 namespace sprout {
 
-void NullRenderer::drawQuads(Texture2D* texture, BlendFunc blend, const Quad*, int count) {
-    if (count <= 0) return;
-    if (batched_ > 0 && (texture != batchTexture_ || blend != batchBlend_)) flush();
-    batchTexture_ = texture;
-    batchBlend_ = blend;
-    batched_ += count;
+void NullRenderer::drawQuads(Texture2D* texture, BlendFunc blend, const Quad* quads, int count) {
+    if (count <= 0 || !quads) return;
+    // Batched as a GL renderer would.
+    const Texture2D* key = texture;
+    const Rect view = visibleRect();
+    // The surface is the window; a target's texel is one design unit, one
+    // pixel of the frame.
+    const Size frame = Director::instance().getFrameSize();
+    const Rect window = Director::instance().getVisibleRect();
+    const double windowUnits = targets_.empty() ? static_cast<double>(window.size.width) * window.size.height
+                                                : static_cast<double>(frame.width) * frame.height;
+    const double perUnit = blend == BlendFunc::opaque() || !(windowUnits > 0.0) ? 0.0 : 1.0 / windowUnits;
+    for (int i = 0; i < count; ++i) {
+        const double area = coverage(quads[i], blend, view);
+        if (batched_ > 0 && (key != batchTexture_ || blend != batchBlend_)) flush();
+        batchTexture_ = key;
+        batchBlend_ = blend;
+        ++batched_;
+        countBlended(area * perUnit);
+    }
 }
 
 void NullRenderer::flush() {

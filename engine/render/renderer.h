@@ -28,6 +28,10 @@ struct Quad {
 struct RenderStats {
     int drawCalls = 0;
     int quads = 0;
+    // Area covered by quads drawn with blending, in surfaces: 1.0 is the
+    // whole window once (offscreen targets count by their own pixels over
+    // the window's).
+    double blendedScreens = 0.0;
 };
 
 class Renderer {
@@ -98,22 +102,41 @@ public:
     std::size_t textureBytes() const { return textureBytes_; }
     std::size_t peakTextureBytes() const { return peakTextureBytes_; }
     void resetPeakTextureBytes() { peakTextureBytes_ = textureBytes_; }
+    // Textures uploaded and not yet freed (atlas pages, single pictures,
+    // render targets).
+    int texturesHeld() const { return textures_; }
 
 protected:
     void addTextureBytes(std::size_t n) {
         textureBytes_ += n;
+        ++textures_;
         if (textureBytes_ > peakTextureBytes_) peakTextureBytes_ = textureBytes_;
     }
-    void removeTextureBytes(std::size_t n) { textureBytes_ = n > textureBytes_ ? 0 : textureBytes_ - n; }
-    void forgetTextureBytes() { textureBytes_ = 0; }
+    void removeTextureBytes(std::size_t n) {
+        textureBytes_ = n > textureBytes_ ? 0 : textureBytes_ - n;
+        if (textures_ > 0) --textures_;
+    }
+    void forgetTextureBytes() {
+        textureBytes_ = 0;
+        textures_ = 0;
+    }
 
     void countDraw(int quads) { ++current_.drawCalls; current_.quads += quads; }
+    // The area of `q` inside `view` (the current target's visible rectangle
+    // in design units), in square design units; 0 when drawing it with
+    // `blend` cannot change a pixel there: a quad wholly outside, one with no
+    // area (a node scaled to 0), one whose colour is fully transparent under
+    // a blend that then keeps what is underneath.
+    static double coverage(const Quad& q, BlendFunc blend, const Rect& view);
+    // Adds to the frame's blended area, in windows.
+    void countBlended(double screens) { current_.blendedScreens += screens; }
     void finishStats() { last_ = current_; current_ = RenderStats{}; }
 
     RenderStats last_;
     RenderStats current_;
     std::size_t textureBytes_ = 0;
     std::size_t peakTextureBytes_ = 0;
+    int textures_ = 0;
 };
 
 // Counts what it would draw, batching like a real renderer; used headless
@@ -133,7 +156,7 @@ public:
 
 private:
     std::vector<Rect> targets_;  // what each open target shows
-    Texture2D* batchTexture_ = nullptr;
+    const Texture2D* batchTexture_ = nullptr;
     BlendFunc batchBlend_;
     int batched_ = 0;
 };

@@ -13,6 +13,7 @@
 #include "director/director.h"
 #include "platform/run_game.h"
 #include "platform/script_runner.h"
+#include "render/texture_cache.h"
 #include "render_fixture.h"
 #include "scene/layer.h"
 #include "scene/sprite.h"
@@ -89,6 +90,7 @@ TEST(ScriptRunnerLoad, RejectsABadLineNamingItsNumber) {
         {"shot\n", "play.txt:1: \"shot\" takes one file name"},
         {"seed 1.5\n", "play.txt:1: a seed is a whole number"},
         {"seed -3\n", "play.txt:1: a seed is a whole number"},
+        {"stats now\n", "play.txt:1: \"stats\" takes no arguments"},
         {"wait inf\n", "play.txt:1: \"inf\" is not a number"},
     };
     CountingDriver d;
@@ -266,6 +268,8 @@ protected:
     }
     void TearDown() override {
         Director::instance().reset();
+        // Each test writes its pictures into a folder of its own.
+        TextureCache::instance().removeAll();
         FileUtils::instance().setSearchPaths(saved_);
     }
     void script(const std::string& text) {
@@ -302,6 +306,29 @@ TEST_F(RunGame, HeadlessScriptWritesShotsAndATrace) {
     // While in the background no frame runs: 30 frames, then the tap's two.
     EXPECT_NE(trace.find("{\"frame\":30,\"kind\":\"script\",\"name\":\"tap\""), std::string::npos);
     EXPECT_NE(trace.find("{\"frame\":32,\"kind\":\"script\",\"name\":\"shot\""), std::string::npos);
+}
+
+TEST_F(RunGame, StatsWriteTheLastFramesCountersAndTheSpanSinceTheLastStats) {
+    // The 8 x 8 picture covers the bottom left quarter of the window: one
+    // draw, one quad, a quarter of the window blended, one texture of 256 bytes.
+    script("wait 0.5\nstats\nwait 0.25\nstats\n");
+    ASSERT_EQ(runWith({"--headless", "--size", "256x192", "--script", dir_.file("play.txt"), "--trace",
+                       dir_.file("trace.jsonl")},
+                      "green.png"),
+              0);
+    std::vector<std::string> lines;
+    std::istringstream in(slurp(dir_.file("trace.jsonl")));
+    for (std::string line; std::getline(in, line);)
+        if (line.find("\"kind\":\"stats\"") != std::string::npos) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 2u);
+    for (const std::string& line : lines) {
+        SCOPED_TRACE(line);
+        for (const char* field : {"\"draw_calls\":1,", "\"quads\":1,", "\"blended_screens\":0.25,",
+                                  "\"texture_bytes\":256,", "\"textures\":1,", "\"worst_frame_ms\":"})
+            EXPECT_NE(line.find(field), std::string::npos) << field;
+    }
+    EXPECT_NE(lines[0].find("\"frames\":30,"), std::string::npos);
+    EXPECT_NE(lines[1].find("\"frames\":15,"), std::string::npos);
 }
 
 TEST_F(RunGame, TheFirstSeedAlsoFixesTheDrawsOfTheLaunch) {
