@@ -11,4 +11,5 @@ sprout_gtest(engine_core_tests
     ${CMAKE_CURRENT_LIST_DIR}/settings_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/services_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/resources_dir_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/background_worker_test.cpp
   LABELS engine)
