@@ -9,6 +9,7 @@
 #include "SplashActivity.h"
 #include "Tongue_view.h"
 #include "Tongue_view_Boy.h"
+#include "audio/audio_engine.h"
 #include "base/log.h"
 #include "director/director.h"
 #include "director/transition.h"
@@ -19,22 +20,38 @@ namespace flow {
 
 namespace {
 
+// The sounds each screen plays (null-terminated): they are decoded in the
+// background as soon as the screen can be reached in one step, so a tap on the
+// new screen never waits for a decode.
+constexpr const char* kSplashSounds[] = {"main and bg.mp3", nullptr};
+constexpr const char* kHomeSounds[] = {"touch-sound.m4a", "BtnpressSound.mp3", nullptr};
+constexpr const char* kLevelSounds[] = {"BtnpressSound.mp3", nullptr};
+constexpr const char* kTeethSounds[] = {"Green_Brush.m4a", "Water_Shower.m4a", "cavity soumd for teeth.m4a",
+                                        "geams cleaner machine voice.mp3", "REMOVE_DOTS.mp3", "WATER_REMOVER.mp3",
+                                        "GERMS_KILLING_FOR_DENT.mp3", "braces.mp3", "Next_Click_Sound.mp3",
+                                        "BtnpressSound.mp3", nullptr};
+constexpr const char* kTongueSounds[] = {"SPRAY SOUND.mp3", "cavity sound for tongue.mp3",
+                                         "GERMS REMOVER FOR TONGUE.mp3", "GERMS_KILLING_FOR_DENT.mp3",
+                                         "BtnpressSound.mp3", nullptr};
+constexpr const char* kFinishedSounds[] = {"clap123.m4a", "BtnpressSound.mp3", nullptr};
+
 struct Factory {
     const char* name;
     Scene* (*scene)();
+    const char* const* sounds;
 };
 
 // By ScreenId.
 constexpr Factory kFactories[] = {
-    {"SplashActivity", &SplashActivity::scene},
-    {"HelloWorld", &HelloWorld::scene},
-    {"Level_Screen", &Level_Screen::scene},
-    {"Dent_View", &Dent_View::scene},
-    {"Dent_View_Boy", &Dent_View_Boy::scene},
-    {"Tongue_view", &Tongue_view::scene},
-    {"Tongue_view_Boy", &Tongue_view_Boy::scene},
-    {"Normal_View_Done", &Normal_View_Done::scene},
-    {"Normal_View_Done_Boy", &Normal_View_Done_Boy::scene},
+    {"SplashActivity", &SplashActivity::scene, kSplashSounds},
+    {"HelloWorld", &HelloWorld::scene, kHomeSounds},
+    {"Level_Screen", &Level_Screen::scene, kLevelSounds},
+    {"Dent_View", &Dent_View::scene, kTeethSounds},
+    {"Dent_View_Boy", &Dent_View_Boy::scene, kTeethSounds},
+    {"Tongue_view", &Tongue_view::scene, kTongueSounds},
+    {"Tongue_view_Boy", &Tongue_view_Boy::scene, kTongueSounds},
+    {"Normal_View_Done", &Normal_View_Done::scene, kFinishedSounds},
+    {"Normal_View_Done_Boy", &Normal_View_Done_Boy::scene, kFinishedSounds},
 };
 constexpr int kScreens = static_cast<int>(sizeof kFactories / sizeof kFactories[0]);
 static_assert(kScreens == static_cast<int>(ScreenId::Normal_View_Done_Boy) + 1, "one factory per screen");
@@ -84,6 +101,19 @@ const Factory* factoryOf(ScreenId id) {
     return i >= 0 && i < kScreens ? &kFactories[i] : nullptr;
 }
 
+void prefetchSoundsOf(ScreenId id) {
+    const Factory* f = factoryOf(id);
+    if (!f) return;
+    for (const char* const* s = f->sounds; *s; ++s) AudioEngine::instance().prefetch(*s);
+}
+
+// The sounds of the screen being entered and of every screen one step on.
+void prefetchAround(ScreenId id) {
+    prefetchSoundsOf(id);
+    for (const Way& w : kWays)
+        if (w.from == id) prefetchSoundsOf(w.to);
+}
+
 }  // namespace
 
 const Way* ways() { return kWays; }
@@ -105,7 +135,11 @@ Scene* build(ScreenId id) {
     return f ? f->scene() : nullptr;
 }
 
-Scene* first() { return build(ScreenId::SplashActivity); }
+Scene* first() {
+    Scene* splash = build(ScreenId::SplashActivity);
+    prefetchAround(ScreenId::SplashActivity);
+    return splash;
+}
 
 bool go(ScreenId from, Trigger trigger) {
     const Way* way = find(from, trigger);
@@ -114,6 +148,7 @@ bool go(ScreenId from, Trigger trigger) {
         return false;
     }
     Scene* target = build(way->to);
+    prefetchAround(way->to);
     switch (way->transition) {
     case Transition::None:
         break;

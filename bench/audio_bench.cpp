@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/audio_backend.h"
 #include "audio/audio_decoder.h"
 #include "audio/audio_engine.h"
 #include "base/file_utils.h"
@@ -24,9 +25,9 @@ using sprout::AudioEngine;
 using sprout::testing::Tone;
 
 constexpr double kDecodeSeconds = 5.0;
-// OpenAL Soft's default mixing period at 44.1 kHz; the loopback renders in the
-// same steps a device would.
-constexpr int kPeriod = 1024;
+// The engine's mixing period; the loopback renders in the same steps its
+// device does.
+constexpr int kPeriod = sprout::audio::kMixPeriodFrames;
 
 const Tone kTones[] = {
     {"music.mp3", 220, kDecodeSeconds, 2, 44100},
@@ -187,8 +188,9 @@ BENCHMARK(BM_PlayCachedEffect)->Unit(benchmark::kNanosecond);
 // "first_frame" of that block (0 means at its very start). What the listener
 // waits is therefore: the rest of the current period (0..1 period, half on
 // average) + the periods the device has queued ahead ("device_frames", from the
-// OpenAL device opened with ALSOFT_DRIVERS=null: its mixing period, or its
-// reported latency when it can tell) + first_frame. The figures are in frames at
+// OpenAL device the engine opens, with ALSOFT_DRIVERS=null and the engine's own
+// buffering: its mixing period, or its reported latency when it can tell) +
+// first_frame. The figures are in frames at
 // 44.1 kHz and as milliseconds.
 void BM_EffectStartLatency(benchmark::State& state) {
     if (!ready(state)) return;

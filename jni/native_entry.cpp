@@ -115,6 +115,9 @@ void launch(int width, int height) {
     Glue& g = glue();
     g.renderThread.store(std::this_thread::get_id());
     g.fixedClock = envFlag("SPROUT_FIXED_CLOCK");
+    // By the wall clock no audio call may wait for a decode; by a fixed clock
+    // they wait, so what plays never depends on thread timing.
+    AudioEngine::instance().setWaitForDecodes(g.fixedClock);
 
     // Where the host keeps the game's files: the writable directory, and (on a
     // phone, where the pictures and sounds are unpacked from the package) the

@@ -2,7 +2,9 @@
 // What the audio engine asks of an output: sound buffers, and a fixed set of
 // voices that each play one buffer (once or looping) at a gain. Voices are
 // numbered 0 .. voiceCount()-1; the engine decides which voice plays what.
-// Everything is called on the rendering thread.
+// Everything is called on the rendering thread, except createBuffer() where
+// buffersFromAnyThread() says so (the engine then makes buffers on its
+// decoding thread, so a long sound's copy never holds a frame).
 
 #include <cstdint>
 #include <memory>
@@ -20,6 +22,7 @@ public:
     // Takes a copy of interleaved stereo 16-bit PCM at kSampleRate. 0 on failure.
     virtual std::uint32_t createBuffer(const std::int16_t* pcm, std::size_t frames) = 0;
     virtual void deleteBuffer(std::uint32_t buffer) = 0;
+    virtual bool buffersFromAnyThread() const { return false; }
 
     // Starts `buffer` from its first frame on `voice`, replacing what it played.
     virtual void start(int voice, std::uint32_t buffer, std::size_t frames, bool loop, float gain) = 0;
@@ -37,6 +40,18 @@ public:
     // Frames the device mixes ahead of what is heard (0 when not known).
     virtual int deviceLatencyFrames() const { return 0; }
 };
+
+// The device's mixing period and how many periods it queues: small, so an
+// effect is heard within about 12 ms of its play call (OpenAL Soft's own
+// choice, 1024 x 3 at 44.1 kHz, makes it 47 to 70 ms).
+constexpr int kMixPeriodFrames = 256;
+constexpr int kMixPeriods = 2;
+// Gives OpenAL Soft the buffering above. Call on the rendering thread before
+// the process's first OpenAL call (it sets the environment OpenAL reads its
+// settings from); finishOpenAlSetup() after the first device is open takes it
+// away again. A setting the user made with $ALSOFT_CONF is kept.
+void prepareOpenAl();
+void finishOpenAlSetup();
 
 // An OpenAL Soft device; `loopback` renders only on request (render()). Null,
 // with one log line saying why, when no device or context can be had.

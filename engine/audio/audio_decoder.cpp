@@ -216,7 +216,8 @@ std::int64_t statedFrames(const AVFormatContext* fmt, const AVStream* st) {
 
 // One attempt: probe the container (or use `forced`), then decode the best audio
 // stream. `opened` tells whether a container was recognised at all.
-DecodedSound decodeWith(const std::uint8_t* data, std::size_t size, const AVInputFormat* forced, bool& opened) {
+DecodedSound decodeWith(const std::uint8_t* data, std::size_t size, const AVInputFormat* forced, bool& opened,
+                        const std::atomic<bool>* cancel) {
     opened = false;
     MemoryReader reader{data, static_cast<std::int64_t>(size), 0};
     auto* ioBuffer = static_cast<unsigned char*>(av_malloc(kIoBufferSize));
@@ -283,6 +284,7 @@ DecodedSound decodeWith(const std::uint8_t* data, std::size_t size, const AVInpu
         }
     };
     while (room) {
+        if (cancel && cancel->load(std::memory_order_relaxed)) return fail("cancelled");
         const int err = av_read_frame(fmt.get(), pkt.get());
         if (err < 0) break;
         if (pkt->stream_index == index) {
@@ -314,19 +316,19 @@ DecodedSound decodeWith(const std::uint8_t* data, std::size_t size, const AVInpu
 
 }  // namespace
 
-DecodedSound decodeAudio(const std::uint8_t* data, std::size_t size) {
+DecodedSound decodeAudio(const std::uint8_t* data, std::size_t size, const std::atomic<bool>* cancel) {
     quietLibraries();
     if (!data || size == 0) return fail("empty file");
     if (size > kMaxFileBytes) return fail("file larger than " + std::to_string(kMaxFileBytes) + " bytes");
     try {
         bool opened = false;
-        DecodedSound d = decodeWith(data, size, nullptr, opened);
+        DecodedSound d = decodeWith(data, size, nullptr, opened, cancel);
         if (d.ok || opened) return d;
         // A very short MP3 (a click of two or three frames, with no tag or
         // header) is too little for the prober to be sure of; read it as MP3
         // before giving up.
         bool openedAsMp3 = false;
-        DecodedSound mp3 = decodeWith(data, size, av_find_input_format("mp3"), openedAsMp3);
+        DecodedSound mp3 = decodeWith(data, size, av_find_input_format("mp3"), openedAsMp3, cancel);
         return mp3.ok ? mp3 : d;
     } catch (const std::bad_alloc&) {
         return fail("no memory for its samples");

@@ -2,6 +2,7 @@
 // Whole-file decoding of MP3 and M4A (AAC) sounds into the one PCM format the
 // audio engine plays: 44.1 kHz, interleaved stereo, signed 16-bit.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -36,6 +37,9 @@ struct DecodedSound {
 // kMaxSeconds (refused before decoding when the container states its length)
 // and samples that cannot be allocated give ok == false.
 // Encoder padding at the end (AAC) is cut to the length the container states.
-DecodedSound decodeAudio(const std::uint8_t* data, std::size_t size);
+// `cancel`, when given, is read between packets: once it is true the decode
+// stops and fails ("cancelled"), so a decode nobody waits for any more does
+// not hold its thread.
+DecodedSound decodeAudio(const std::uint8_t* data, std::size_t size, const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace sprout::audio

@@ -2,16 +2,22 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <chrono>
+#include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "audio/audio_backend.h"
 #include "audio/audio_decoder.h"
+#include "base/background_worker.h"
 #include "base/file_utils.h"
 #include "base/log.h"
 #include "base/trace.h"
@@ -54,10 +60,38 @@ void traceVolume(const char* name, float v) {
 
 }  // namespace
 
+// A decode on the worker. The worker writes the fields below the line; the
+// frame thread reads them only once the task is done.
+struct AudioEngine::Load {
+    std::string name;
+    std::string path;
+    std::shared_ptr<Device> device;
+    BackgroundWorker::Task task;
+    std::atomic<bool> cancel{false};  // set when the engine ends: the decode stops
+    // ---- written by the job ----
+    std::string failure;  // a log line when the sound cannot play
+    std::string warning;  // a log line when it plays, but not all of it
+    std::vector<std::int16_t> pcm;  // when the buffer is made on the frame thread
+    std::uint32_t buffer = 0;
+    std::size_t frames = 0;
+
+    void run();
+};
+
+// The output, opened on the worker: every decode posted after it finds it open.
+struct AudioEngine::Device {
+    std::string name;  // "openal", "loopback" or "none"
+    std::unique_ptr<audio::Backend> out;  // set by the job
+    bool anyThread = false;               // set by the job: buffers may be made by the worker
+    BackgroundWorker::Task task;
+};
+
 struct AudioEngine::Sound {
     std::uint32_t buffer = 0;
     std::size_t frames = 0;
     bool ok = false;
+    std::shared_ptr<Load> load;  // while decoding
+    bool ready() const { return !load; }
 };
 
 struct AudioEngine::Voice {
@@ -65,20 +99,72 @@ struct AudioEngine::Voice {
     Play state = Play::Free;
     bool loop = false;
     std::uint64_t serial = 0;  // start order, for choosing a voice to take over
+    Sound* waitingFor = nullptr;  // not started yet: its sound is still decoding
+    double askedAt = 0.0;         // when it was asked to play (real-time clock)
 };
 
 struct AudioEngine::State {
     std::string chosen;  // from selectBackend; empty: $SPROUT_AUDIO or "openal"
-    std::unique_ptr<audio::Backend> out;
+    bool wait = true;
+    std::shared_ptr<Device> device;
+    audio::Backend* out = nullptr;  // device->out once its task is done
     std::map<std::string, Sound, std::less<>> sounds;
+    std::vector<Sound*> loading;  // sounds whose decode is not taken in yet
     std::array<Voice, kEffectVoices> voices{};
     std::uint64_t serial = 0;
     unsigned lastId = 0;
     float effectsVolume = 1.f;
     float musicVolume = 1.f;
     Play music = Play::Free;
+    bool musicLoop = false;
+    Sound* musicWaiting = nullptr;
     std::array<unsigned, kEffectVoices> finished{};  // scratch for update()
+    // Declared last, so it is destroyed first: a queued job never outlives
+    // what it writes to.
+    BackgroundWorker worker;
 };
+
+namespace {
+
+double secondsNow() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+// Reads and decodes one file; runs on the worker. Log lines are kept for the
+// frame thread, which says them when it takes the result in, so the log and
+// the trace keep the frame thread's order.
+void AudioEngine::Load::run() {
+    if (cancel.load()) return;
+    const char* n = name.c_str();
+    char line[512];
+    FileUtils::FileRead file = FileUtils::readFile(path, audio::kMaxFileBytes);
+    if (!file.ok()) {
+        std::snprintf(line, sizeof line, "cannot read sound file \"%s\" (%s); it plays as silence", n,
+                      file.why(audio::kMaxFileBytes).c_str());
+        failure = line;
+        return;
+    }
+    if (cancel.load()) return;
+    audio::DecodedSound d = audio::decodeAudio(file.bytes.data(), file.bytes.size(), &cancel);
+    if (!d.ok) {
+        std::snprintf(line, sizeof line, "cannot decode \"%s\": %s; it plays as silence", n, d.error.c_str());
+        failure = line;
+        return;
+    }
+    if (d.cutShort) {
+        std::snprintf(line, sizeof line, "\"%s\" ends early (%zu of the %zu frames it states decode); it plays what there is",
+                      n, d.frames(), d.statedFrames);
+        warning = line;
+    }
+    frames = d.frames();
+    if (device->anyThread) {
+        buffer = device->out->createBuffer(d.pcm.data(), frames);
+    } else {
+        pcm = std::move(d.pcm);
+    }
+}
 
 AudioEngine& AudioEngine::instance() {
     static AudioEngine engine;
@@ -89,8 +175,9 @@ AudioEngine::AudioEngine() : s_(std::make_unique<State>()) {}
 
 AudioEngine::~AudioEngine() { shutdown(); }
 
-audio::Backend* AudioEngine::backend() {
-    if (s_->out) return s_->out.get();
+void AudioEngine::openDevice() {
+    if (s_->device) return;
+    auto dev = std::make_shared<Device>();
     std::string name = s_->chosen;
     if (name.empty()) {
         const char* env = std::getenv("SPROUT_AUDIO");
@@ -100,40 +187,100 @@ audio::Backend* AudioEngine::backend() {
         logEngine("audio: unknown output \"%s\"; using openal", name.c_str());
         name = "openal";
     }
-    if (name != "none") s_->out = audio::makeOpenAlBackend(name == "loopback", kEffectVoices + 1);
-    if (!s_->out) s_->out = audio::makeSilentBackend(kEffectVoices + 1);
-    return s_->out.get();
+    dev->name = name;
+#ifndef __EMSCRIPTEN__
+    if (name != "none") audio::prepareOpenAl();
+#endif
+    // Opening a sound device can take tens of milliseconds (the sound server,
+    // the driver's probing): never on the frame thread.
+    dev->task = s_->worker.post([d = dev.get()] {
+        if (d->name != "none") d->out = audio::makeOpenAlBackend(d->name == "loopback", kEffectVoices + 1);
+        if (!d->out) d->out = audio::makeSilentBackend(kEffectVoices + 1);
+        d->anyThread = d->out->buffersFromAnyThread();
+    });
+    s_->device = std::move(dev);
+}
+
+audio::Backend* AudioEngine::output(bool wait) {
+    if (s_->out) return s_->out;
+    openDevice();
+    if (wait) s_->device->task.wait();
+    else if (!s_->device->task.done()) return nullptr;
+    s_->out = s_->device->out.get();
+#ifndef __EMSCRIPTEN__
+    if (s_->device->name != "none") audio::finishOpenAlSetup();
+#endif
+    return s_->out;
 }
 
 std::string_view AudioEngine::backendName() { return backend()->name(); }
 
-const AudioEngine::Sound& AudioEngine::sound(std::string_view file) {
+void AudioEngine::setWaitForDecodes(bool wait) {
+    s_->wait = wait;
+    openDevice();
+}
+
+bool AudioEngine::waitsForDecodes() const { return s_->wait; }
+
+BackgroundWorker& AudioEngine::decodingThread() { return s_->worker; }
+
+AudioEngine::Sound& AudioEngine::sound(std::string_view file) {
     if (auto it = s_->sounds.find(file); it != s_->sounds.end()) return it->second;
     ++decodeCount_;
     const std::string name(file);
-    Sound snd;
-    const std::string path = FileUtils::instance().fullPathFor(name);
+    Sound& snd = s_->sounds.emplace(name, Sound{}).first->second;
+    std::string path = FileUtils::instance().fullPathFor(name);
     if (path.empty()) {
         logEngine("audio: sound file \"%s\" not found; it plays as silence", name.c_str());
-    } else if (FileUtils::FileRead file = FileUtils::readFile(path, audio::kMaxFileBytes); !file.ok()) {
-        logEngine("audio: cannot read sound file \"%s\" (%s); it plays as silence", name.c_str(),
-                  file.why(audio::kMaxFileBytes).c_str());
-    } else {
-        audio::DecodedSound d = audio::decodeAudio(file.bytes.data(), file.bytes.size());
-        if (!d.ok) {
-            logEngine("audio: cannot decode \"%s\": %s; it plays as silence", name.c_str(), d.error.c_str());
-        } else {
-            if (d.cutShort) {
-                logEngine("audio: \"%s\" ends early (%zu of the %zu frames it states decode); it plays what there is",
-                          name.c_str(), d.frames(), d.statedFrames);
-            }
-            snd.buffer = backend()->createBuffer(d.pcm.data(), d.frames());
-            snd.frames = d.frames();
-            snd.ok = snd.buffer != 0;
-            if (!snd.ok) logEngine("audio: no room for \"%s\" in the output; it plays as silence", name.c_str());
-        }
+        return snd;
     }
-    return s_->sounds.emplace(name, snd).first->second;
+    openDevice();
+    auto load = std::make_shared<Load>();
+    load->name = name;
+    load->path = std::move(path);
+    load->device = s_->device;
+    load->task = s_->worker.post([l = load.get()] { l->run(); });
+    snd.load = std::move(load);
+    s_->loading.push_back(&snd);
+    return snd;
+}
+
+// Makes the sound's buffer (when the worker could not), says the decode's log
+// lines, and drops the finished load.
+void AudioEngine::takeIn(Sound& snd) {
+    Load& l = *snd.load;
+    audio::Backend* out = output(true);  // open: the device's job ran before this one
+    if (!l.failure.empty()) {
+        logEngine("audio: %s", l.failure.c_str());
+    } else {
+        if (!l.warning.empty()) logEngine("audio: %s", l.warning.c_str());
+        snd.buffer = l.buffer;
+        if (!snd.buffer && !l.pcm.empty()) snd.buffer = out->createBuffer(l.pcm.data(), l.frames);
+        snd.frames = l.frames;
+        snd.ok = snd.buffer != 0;
+        if (!snd.ok) logEngine("audio: no room for \"%s\" in the output; it plays as silence", l.name.c_str());
+    }
+    snd.load.reset();
+    s_->loading.erase(std::remove(s_->loading.begin(), s_->loading.end(), &snd), s_->loading.end());
+}
+
+// True when the sound can be used now: decoded and taken in. A sound the call
+// needs is waited for when the engine waits for decodes.
+bool AudioEngine::settle(Sound& snd, bool need) {
+    if (snd.ready()) return true;
+    if (need && s_->wait) snd.load->task.wait();
+    if (!snd.load->task.done()) return false;
+    takeIn(snd);
+    return true;
+}
+
+void AudioEngine::finishDecodes() {
+    while (!s_->loading.empty()) {
+        Sound& snd = *s_->loading.front();
+        snd.load->task.wait();
+        takeIn(snd);
+    }
+    startWaiting(secondsNow());
 }
 
 AudioEngine::Voice* AudioEngine::findVoice(unsigned id) const {
@@ -147,6 +294,7 @@ AudioEngine::Voice* AudioEngine::findVoice(unsigned id) const {
 void AudioEngine::release(Voice& v) {
     v.state = Play::Free;
     v.id = 0;
+    v.waitingFor = nullptr;
 }
 
 // A free voice, or, when all are busy, the one whose loss is heard least: the
@@ -166,20 +314,62 @@ int AudioEngine::freeVoice() {
     }
     Voice& victim = s_->voices[static_cast<std::size_t>(best)];
     logEngine("audio: all %d voices busy; effect %u stopped for a new one", kEffectVoices, victim.id);
-    backend()->stop(best);
+    if (!victim.waitingFor) s_->out->stop(best);
     release(victim);
     return best;
+}
+
+void AudioEngine::startVoice(int i, const Sound& snd) {
+    Voice& v = s_->voices[static_cast<std::size_t>(i)];
+    v.waitingFor = nullptr;
+    s_->out->start(i, snd.buffer, snd.frames, v.loop, deviceGain(s_->effectsVolume));
+}
+
+void AudioEngine::startMusic(const Sound& snd) {
+    s_->musicWaiting = nullptr;
+    s_->out->start(kMusicVoice, snd.buffer, snd.frames, s_->musicLoop, s_->musicVolume);
+}
+
+// Starts (or drops) what waited for a decode that is now taken in.
+void AudioEngine::startWaiting(double now) {
+    for (int i = 0; i < kEffectVoices; ++i) {
+        Voice& v = s_->voices[static_cast<std::size_t>(i)];
+        if (!v.waitingFor || !v.waitingFor->ready() || v.state != Play::Playing) continue;
+        if (!v.waitingFor->ok) {
+            release(v);  // a sound that cannot play: silence that ends at once, never "finished"
+        } else if (!v.loop && now - v.askedAt > kLateStartSeconds) {
+            const auto it = std::find_if(s_->sounds.begin(), s_->sounds.end(),
+                                         [&](const auto& e) { return &e.second == v.waitingFor; });
+            logEngine("audio: effect %u (\"%s\") was still decoding %.0f ms after it was asked for; dropped", v.id,
+                      it != s_->sounds.end() ? it->first.c_str() : "?", (now - v.askedAt) * 1000.0);
+            release(v);
+        } else {
+            startVoice(i, *v.waitingFor);
+        }
+    }
+    if (s_->musicWaiting && s_->musicWaiting->ready() && s_->music == Play::Playing) {
+        if (s_->musicWaiting->ok) {
+            startMusic(*s_->musicWaiting);
+        } else {
+            s_->musicWaiting = nullptr;
+            s_->music = Play::Free;
+        }
+    }
 }
 
 // ---- background music ----
 
 void AudioEngine::playBackgroundMusic(std::string_view file, bool loop) {
-    audio::Backend* out = backend();
-    if (s_->music != Play::Free) out->stop(kMusicVoice);
+    if (s_->music != Play::Free && !s_->musicWaiting) s_->out->stop(kMusicVoice);
     s_->music = Play::Free;
-    const Sound& snd = sound(file);
-    if (snd.ok) {
-        out->start(kMusicVoice, snd.buffer, snd.frames, loop, s_->musicVolume);
+    s_->musicWaiting = nullptr;
+    s_->musicLoop = loop;
+    Sound& snd = sound(file);
+    if (!settle(snd, true)) {
+        s_->musicWaiting = &snd;  // update() starts it once the decode is in
+        s_->music = Play::Playing;
+    } else if (snd.ok) {
+        startMusic(snd);
         s_->music = Play::Playing;
     }
     if (trace::active()) {
@@ -188,18 +378,25 @@ void AudioEngine::playBackgroundMusic(std::string_view file, bool loop) {
 }
 
 void AudioEngine::stopBackgroundMusic() {
-    if (s_->music != Play::Free) backend()->stop(kMusicVoice);
+    if (s_->music != Play::Free && !s_->musicWaiting) s_->out->stop(kMusicVoice);
     s_->music = Play::Free;
+    s_->musicWaiting = nullptr;
     traceCall("stopBackgroundMusic");
 }
 
 void AudioEngine::pauseBackgroundMusic() {
-    if (s_->music == Play::Playing) s_->music = backend()->pause(kMusicVoice) ? Play::Paused : Play::Free;
+    if (s_->music == Play::Playing) {
+        if (s_->musicWaiting) s_->music = Play::Paused;
+        else s_->music = s_->out->pause(kMusicVoice) ? Play::Paused : Play::Free;
+    }
     traceCall("pauseBackgroundMusic");
 }
 
 void AudioEngine::resumeBackgroundMusic() {
-    if (s_->music == Play::Paused) s_->music = backend()->resume(kMusicVoice) ? Play::Playing : Play::Free;
+    if (s_->music == Play::Paused) {
+        if (s_->musicWaiting) s_->music = Play::Playing;
+        else s_->music = s_->out->resume(kMusicVoice) ? Play::Playing : Play::Free;
+    }
     traceCall("resumeBackgroundMusic");
 }
 
@@ -212,24 +409,30 @@ void AudioEngine::setBackgroundMusicVolume(float v) {
 float AudioEngine::backgroundMusicVolume() const { return s_->musicVolume; }
 
 bool AudioEngine::isBackgroundMusicPlaying() const {
-    return s_->music == Play::Playing && !(s_->out && s_->out->finished(kMusicVoice));
+    if (s_->music != Play::Playing) return false;
+    return s_->musicWaiting || !s_->out->finished(kMusicVoice);
 }
 
 // ---- effects ----
 
 unsigned AudioEngine::playEffect(std::string_view file, bool loop) {
-    audio::Backend* out = backend();
-    const Sound& snd = sound(file);
+    Sound& snd = sound(file);
+    const bool ready = settle(snd, true);
     if (++s_->lastId == 0) ++s_->lastId;  // 0 means "no effect" to the screens
     const unsigned id = s_->lastId;
-    if (snd.ok) {
+    if (!ready || snd.ok) {
         const int i = freeVoice();
         Voice& v = s_->voices[static_cast<std::size_t>(i)];
         v.id = id;
         v.state = Play::Playing;
         v.loop = loop;
         v.serial = ++s_->serial;
-        out->start(i, snd.buffer, snd.frames, loop, deviceGain(s_->effectsVolume));
+        if (ready) {
+            startVoice(i, snd);
+        } else {
+            v.waitingFor = &snd;
+            v.askedAt = secondsNow();
+        }
     }
     if (trace::active()) {
         trace::emit("audio", "playEffect",
@@ -238,68 +441,63 @@ unsigned AudioEngine::playEffect(std::string_view file, bool loop) {
     return id;
 }
 
-void AudioEngine::pauseEffect(unsigned id) {
-    if (Voice* v = findVoice(id); v && v->state == Play::Playing) {
-        if (backend()->pause(static_cast<int>(v - s_->voices.data()))) {
-            v->state = Play::Paused;
-        } else {
-            release(*v);
-        }
+int AudioEngine::indexOf(const Voice& v) const { return static_cast<int>(&v - s_->voices.data()); }
+
+// A voice still waiting for its sound only changes state; it starts (or not)
+// once the sound is in.
+void AudioEngine::pauseVoice(Voice& v) {
+    if (v.waitingFor || s_->out->pause(indexOf(v))) v.state = Play::Paused;
+    else release(v);  // it had ended in the meantime
+}
+
+void AudioEngine::resumeVoice(Voice& v) {
+    if (v.waitingFor) {
+        v.state = Play::Playing;
+        v.askedAt = secondsNow();
+    } else if (s_->out->resume(indexOf(v))) {
+        v.state = Play::Playing;
+    } else {
+        release(v);
     }
+}
+
+void AudioEngine::stopVoice(Voice& v) {
+    if (!v.waitingFor) s_->out->stop(indexOf(v));
+    release(v);
+}
+
+void AudioEngine::pauseEffect(unsigned id) {
+    if (Voice* v = findVoice(id); v && v->state == Play::Playing) pauseVoice(*v);
     traceId("pauseEffect", id);
 }
 
 void AudioEngine::resumeEffect(unsigned id) {
-    if (Voice* v = findVoice(id); v && v->state == Play::Paused) {
-        if (backend()->resume(static_cast<int>(v - s_->voices.data()))) {
-            v->state = Play::Playing;
-        } else {
-            release(*v);
-        }
-    }
+    if (Voice* v = findVoice(id); v && v->state == Play::Paused) resumeVoice(*v);
     traceId("resumeEffect", id);
 }
 
 void AudioEngine::stopEffect(unsigned id) {
-    if (Voice* v = findVoice(id)) {
-        backend()->stop(static_cast<int>(v - s_->voices.data()));
-        release(*v);
-    }
+    if (Voice* v = findVoice(id)) stopVoice(*v);
     traceId("stopEffect", id);
 }
 
 void AudioEngine::pauseAllEffects() {
-    for (int i = 0; i < kEffectVoices; ++i) {
-        Voice& v = s_->voices[static_cast<std::size_t>(i)];
-        if (v.state != Play::Playing) continue;
-        if (backend()->pause(i)) {
-            v.state = Play::Paused;
-        } else {
-            release(v);
-        }
+    for (Voice& v : s_->voices) {
+        if (v.state == Play::Playing) pauseVoice(v);
     }
     traceCall("pauseAllEffects");
 }
 
 void AudioEngine::resumeAllEffects() {
-    for (int i = 0; i < kEffectVoices; ++i) {
-        Voice& v = s_->voices[static_cast<std::size_t>(i)];
-        if (v.state != Play::Paused) continue;
-        if (backend()->resume(i)) {
-            v.state = Play::Playing;
-        } else {
-            release(v);
-        }
+    for (Voice& v : s_->voices) {
+        if (v.state == Play::Paused) resumeVoice(v);
     }
     traceCall("resumeAllEffects");
 }
 
 void AudioEngine::stopAllEffects() {
-    for (int i = 0; i < kEffectVoices; ++i) {
-        Voice& v = s_->voices[static_cast<std::size_t>(i)];
-        if (v.state == Play::Free) continue;
-        backend()->stop(i);
-        release(v);
+    for (Voice& v : s_->voices) {
+        if (v.state != Play::Free) stopVoice(v);
     }
     traceCall("stopAllEffects");
 }
@@ -309,7 +507,8 @@ void AudioEngine::setEffectsVolume(float v) {
     if (s_->out) {
         const float gain = deviceGain(v);
         for (int i = 0; i < kEffectVoices; ++i) {
-            if (s_->voices[static_cast<std::size_t>(i)].state != Play::Free) s_->out->setGain(i, gain);
+            const Voice& voice = s_->voices[static_cast<std::size_t>(i)];
+            if (voice.state != Play::Free && !voice.waitingFor) s_->out->setGain(i, gain);
         }
     }
     traceVolume("setEffectsVolume", v);
@@ -317,15 +516,16 @@ void AudioEngine::setEffectsVolume(float v) {
 
 float AudioEngine::effectsVolume() const { return s_->effectsVolume; }
 
+void AudioEngine::prefetch(std::string_view file) { sound(file); }
+
 void AudioEngine::preloadEffect(std::string_view file) {
-    backend();
     sound(file);
     if (trace::active()) trace::emit("audio", "preloadEffect", trace::Fields().add("file", file).str());
 }
 
 bool AudioEngine::isEffectPlaying(unsigned id) const {
     const Voice* v = findVoice(id);
-    return v && v->state == Play::Playing && !s_->out->finished(static_cast<int>(v - s_->voices.data()));
+    return v && v->state == Play::Playing && (v->waitingFor || !s_->out->finished(indexOf(*v)));
 }
 
 bool AudioEngine::isEffectPaused(unsigned id) const {
@@ -341,24 +541,39 @@ int AudioEngine::heldVoices() const {
 
 int AudioEngine::activeVoices() const {
     int n = 0;
-    for (int i = 0; i < kEffectVoices; ++i) {
-        const Voice& v = s_->voices[static_cast<std::size_t>(i)];
-        if (v.state == Play::Paused || (v.state == Play::Playing && !s_->out->finished(i))) ++n;
+    for (const Voice& v : s_->voices) {
+        if (v.state == Play::Paused || (v.state == Play::Playing && (v.waitingFor || !s_->out->finished(indexOf(v)))))
+            ++n;
     }
     return n;
 }
 
 void AudioEngine::update() {
+    if (!s_->wait) {
+        // Decodes are taken in here, at the start of a frame, and only in real
+        // time: a waiting engine takes each in at the call that needs it.
+        bool any = false;
+        for (std::size_t k = 0; k < s_->loading.size();) {
+            Sound* snd = s_->loading[k];
+            if (snd->load->task.done()) {
+                takeIn(*snd);  // removes it from the list
+                any = true;
+            } else {
+                ++k;
+            }
+        }
+        if (any || s_->out) startWaiting(secondsNow());
+    }
     if (!s_->out) return;
     std::size_t ended = 0;
     for (int i = 0; i < kEffectVoices; ++i) {
         Voice& v = s_->voices[static_cast<std::size_t>(i)];
-        if (v.state != Play::Playing || !s_->out->finished(i)) continue;
+        if (v.state != Play::Playing || v.waitingFor || !s_->out->finished(i)) continue;
         s_->finished[ended++] = v.id;
         s_->out->stop(i);
         release(v);
     }
-    if (s_->music == Play::Playing && s_->out->finished(kMusicVoice)) {
+    if (s_->music == Play::Playing && !s_->musicWaiting && s_->out->finished(kMusicVoice)) {
         s_->out->stop(kMusicVoice);
         s_->music = Play::Free;
     }
@@ -376,16 +591,26 @@ void AudioEngine::update() {
 // ---- output ----
 
 void AudioEngine::shutdown() {
-    if (s_->out) {
-        for (int i = 0; i <= kEffectVoices; ++i) s_->out->stop(i);
+    // Every queued job runs to its end first (told to stop early): none may
+    // write to what goes here.
+    for (Sound* snd : s_->loading) snd->load->cancel = true;
+    s_->worker.waitIdle();
+    audio::Backend* out = s_->device ? s_->device->out.get() : nullptr;
+    if (out) {
+        for (int i = 0; i <= kEffectVoices; ++i) out->stop(i);
         for (auto& entry : s_->sounds) {
-            if (entry.second.buffer) s_->out->deleteBuffer(entry.second.buffer);
+            const Sound& snd = entry.second;
+            const std::uint32_t b = snd.load ? snd.load->buffer : snd.buffer;
+            if (b) out->deleteBuffer(b);
         }
-        s_->out.reset();
     }
     s_->sounds.clear();
+    s_->loading.clear();
+    s_->out = nullptr;
+    s_->device.reset();
     for (Voice& v : s_->voices) v = Voice{};
     s_->music = Play::Free;
+    s_->musicWaiting = nullptr;
     s_->effectsVolume = 1.f;
     s_->musicVolume = 1.f;
     decodeCount_ = 0;
@@ -398,7 +623,7 @@ void AudioEngine::end() {
 
 void AudioEngine::selectBackend(std::string_view name) {
     AudioEngine& e = instance();
-    if (e.s_->out) e.shutdown();
+    if (e.s_->device) e.shutdown();
     if (name == "openal" || name == "loopback" || name == "none") {
         e.s_->chosen = std::string(name);
     } else {

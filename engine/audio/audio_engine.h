@@ -3,6 +3,20 @@
 // (up to kEffectVoices at once), played by file name. Files are decoded once and
 // kept; playing a known file costs no decoding and no allocation.
 //
+// Decoding, and opening the output device, run on a background thread, so no
+// call holds the frame for them. preloadEffect() starts a decode ahead of
+// time. What a play call does with a sound whose decode has not finished yet
+// depends on the clock the frames run by (setWaitForDecodes):
+// - real time (a window, a phone): the call returns at once; the sound starts
+//   in the first update() after its decode, music and loops whenever that is,
+//   a one-shot only within kLateStartSeconds of the call (a click heard later
+//   than that would answer nothing): otherwise it is dropped with one log line.
+//   A waiting effect counts as playing, and an effect that never played is
+//   never reported finished.
+// - waiting (the default; fixed-clock headless runs and tests): the call waits
+//   for that decode, so what plays, and the trace, never depend on thread
+//   timing.
+//
 // Effect ids are non-zero and never reused in the process. A file that is
 // missing or cannot be decoded gets one log line and plays as silence that ends
 // at once; its id is still valid (every call on it does nothing).
@@ -20,6 +34,8 @@
 
 namespace sprout {
 
+class BackgroundWorker;
+
 namespace audio {
 class Backend;
 }
@@ -27,6 +43,8 @@ class Backend;
 class AudioEngine {
 public:
     static constexpr int kEffectVoices = 32;
+    // How late a one-shot effect may still start after its play call.
+    static constexpr double kLateStartSeconds = 0.25;
 
     static AudioEngine& instance();
 
@@ -48,11 +66,16 @@ public:
     void stopAllEffects();    // frees the voices
     void setEffectsVolume(float v);  // for playing and future effects
     float effectsVolume() const;     // the value as given, even above 1
+    // Starts decoding `file` in the background (nothing when it is known).
     void preloadEffect(std::string_view file);
+    // The same for a file the game expects to need soon (the next screen's
+    // sounds); not traced, since nothing changes that is heard.
+    void prefetch(std::string_view file);
     bool isEffectPlaying(unsigned id) const;
     bool isEffectPaused(unsigned id) const;
 
-    // Once per frame: frees the voices of effects that ended. Allocates nothing.
+    // Once per frame: takes in finished decodes, starts what waited for them,
+    // and frees the voices of effects that ended. Allocates nothing.
     void update();
     int activeVoices() const;  // playing + paused effects
     // Voices not given back: playing, paused, or ended but not yet freed by
@@ -79,6 +102,18 @@ public:
     // Frames the output mixes ahead of what is heard; 0 for loopback and none.
     int deviceLatencyFrames();
 
+    // True: calls wait for the decodes they need (deterministic; the default).
+    // False: they never wait (real-time hosts). Also starts opening the output
+    // in the background, so the first sound finds it ready.
+    void setWaitForDecodes(bool wait);
+    bool waitsForDecodes() const;
+    // Blocks until every decode asked for so far has finished and been taken in
+    // (and starts what waited for them).
+    void finishDecodes();
+    // The thread decodes run on, in the order they were asked for. Tests post a
+    // job that holds it, to meet a decode still in flight.
+    BackgroundWorker& decodingThread();
+
     // Files decoded since start or the last end(), failed ones included: a
     // second play of a file does not add to it.
     std::size_t decodeCount() const { return decodeCount_; }
@@ -91,13 +126,26 @@ private:
     ~AudioEngine();
 
     struct Sound;
+    struct Load;
+    struct Device;
     struct Voice;
     struct State;
 
-    audio::Backend* backend();
-    const Sound& sound(std::string_view file);
+    void openDevice();
+    audio::Backend* output(bool wait);
+    audio::Backend* backend() { return output(true); }
+    Sound& sound(std::string_view file);
+    bool settle(Sound& snd, bool need);
+    void takeIn(Sound& snd);
+    void startWaiting(double now);
     Voice* findVoice(unsigned id) const;
+    int indexOf(const Voice& v) const;
+    void pauseVoice(Voice& v);
+    void resumeVoice(Voice& v);
+    void stopVoice(Voice& v);
     int freeVoice();
+    void startVoice(int voice, const Sound& snd);
+    void startMusic(const Sound& snd);
     void release(Voice& v);
     void shutdown();
 

@@ -1,9 +1,20 @@
 // Output through OpenAL Soft: one static buffer per decoded sound and a fixed
-// pool of sources made once, so playing a sound allocates nothing. Sources are
+// pool of sources made once, so playing a sound allocates nothing. Buffers may
+// be made on another thread: that thread works in a context of its own on the
+// same device (buffers belong to the device), so its error checks never see
+// the rendering thread's errors, nor clear them. Sources are
 // listener-relative and use direct channels, so a stereo buffer reaches the
 // left and right outputs unchanged (no panning, no virtual speakers).
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include <AL/al.h>
@@ -21,6 +32,10 @@ namespace {
 class OpenAlBackend final : public Backend {
 public:
     ~OpenAlBackend() override {
+        if (uploadContext_) {
+            if (setThreadContext_) setThreadContext_(nullptr);
+            alcDestroyContext(uploadContext_);
+        }
         if (context_) {
             alcMakeContextCurrent(context_);
             if (!sources_.empty()) {
@@ -84,6 +99,11 @@ public:
             alSourcef(s, AL_ROLLOFF_FACTOR, 0.f);
             if (direct) alSourcei(s, AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
         }
+        if (alcIsExtensionPresent(device_, "ALC_EXT_thread_local_context")) {
+            setThreadContext_ = reinterpret_cast<PFNALCSETTHREADCONTEXTPROC>(
+                alcGetProcAddress(device_, "alcSetThreadContext"));
+            if (setThreadContext_) uploadContext_ = alcCreateContext(device_, nullptr);
+        }
         if (!loopback) measureLatency();
         return {};
     }
@@ -91,9 +111,19 @@ public:
     std::string_view name() const override { return loopback_ ? "loopback" : "openal"; }
     int voiceCount() const override { return static_cast<int>(sources_.size()); }
 
+    bool buffersFromAnyThread() const override { return uploadContext_ != nullptr; }
+
     std::uint32_t createBuffer(const std::int16_t* pcm, std::size_t frames) override {
         const std::size_t bytes = frames * kChannels * sizeof(std::int16_t);
         if (frames == 0 || bytes > static_cast<std::size_t>(INT_MAX)) return 0;
+        if (!uploadContext_) return makeBuffer(pcm, bytes);
+        setThreadContext_(uploadContext_);
+        const std::uint32_t b = makeBuffer(pcm, bytes);
+        setThreadContext_(nullptr);  // the thread's calls go to the main context again
+        return b;
+    }
+
+    std::uint32_t makeBuffer(const std::int16_t* pcm, std::size_t bytes) {
         alGetError();
         ALuint b = 0;
         alGenBuffers(1, &b);
@@ -182,13 +212,54 @@ private:
 
     ALCdevice* device_ = nullptr;
     ALCcontext* context_ = nullptr;
+    ALCcontext* uploadContext_ = nullptr;  // other threads' context, for making buffers
+    PFNALCSETTHREADCONTEXTPROC setThreadContext_ = nullptr;
     std::vector<ALuint> sources_;
     bool loopback_ = false;
     LPALCRENDERSAMPLESSOFT renderSamples_ = nullptr;
     int latencyFrames_ = 0;
 };
 
+// OpenAL Soft 1.19 takes a playback device's period only from its settings
+// file (the ALC_REFRESH attribute is ignored), so the engine hands it one of
+// its own: an anonymous in-memory file named by $ALSOFT_CONF, read once when
+// the library starts.
+int g_settingsFd = -1;
+
 }  // namespace
+
+void prepareOpenAl() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    if (const char* own = std::getenv("ALSOFT_CONF"); own && *own) {
+        logEngine("audio: OpenAL settings from $ALSOFT_CONF (%s); the engine's buffering is not applied", own);
+        return;
+    }
+    const int fd = static_cast<int>(memfd_create("sprout-openal", MFD_CLOEXEC));
+    if (fd < 0) {
+        logEngine("audio: no in-memory file for the OpenAL settings (%s); default buffering", std::strerror(errno));
+        return;
+    }
+    char text[96];
+    const int n = std::snprintf(text, sizeof text, "[general]\nperiod_size = %d\nperiods = %d\n", kMixPeriodFrames,
+                                kMixPeriods);
+    if (n <= 0 || ::write(fd, text, static_cast<std::size_t>(n)) != n) {
+        logEngine("audio: cannot write the OpenAL settings; default buffering");
+        ::close(fd);
+        return;
+    }
+    const std::string path = "/proc/self/fd/" + std::to_string(fd);
+    setenv("ALSOFT_CONF", path.c_str(), 1);
+    g_settingsFd = fd;
+}
+
+void finishOpenAlSetup() {
+    if (g_settingsFd < 0) return;
+    unsetenv("ALSOFT_CONF");  // a child process would find another file at that number
+    ::close(g_settingsFd);
+    g_settingsFd = -1;
+}
 
 std::unique_ptr<Backend> makeOpenAlBackend(bool loopback, int voices) {
     auto b = std::make_unique<OpenAlBackend>();

@@ -3,6 +3,7 @@
 // voice keeps its place, exactly as with a device.
 
 #include <chrono>
+#include <atomic>
 #include <vector>
 
 #include "audio/audio_backend.h"
@@ -22,6 +23,7 @@ public:
     int voiceCount() const override { return static_cast<int>(voices_.size()); }
 
     std::uint32_t createBuffer(const std::int16_t*, std::size_t) override { return ++lastBuffer_; }
+    bool buffersFromAnyThread() const override { return true; }
     void deleteBuffer(std::uint32_t) override {}
 
     void start(int voice, std::uint32_t, std::size_t frames, bool loop, float) override {
@@ -78,7 +80,7 @@ private:
     }
 
     std::vector<Voice> voices_;
-    std::uint32_t lastBuffer_ = 0;
+    std::atomic<std::uint32_t> lastBuffer_{0};
 };
 
 }  // namespace

@@ -301,6 +301,11 @@ int runGame(int argc, char** argv, std::function<std::unique_ptr<Application>()>
         });
     }
 
+    // A window runs by the wall clock: no call may wait for a decode there.
+    // Headless frames run by a fixed clock, and wait for the decodes they need
+    // so that what plays never depends on thread timing.
+    AudioEngine::instance().setWaitForDecodes(args.headless);
+
     FrameLoop loop(view.get(), args.headless);
     ScriptRunner runner(loop);
     if (addCommands) addCommands(runner);

@@ -68,6 +68,7 @@ TEST(AudioAllocations, SteadyStateCallsAllocateNothing) {
     for (int i = 0; i < 16; ++i) ids.push_back(a.playEffect(loop.name, true));
     a.playBackgroundMusic(loop.name, true);
     a.preloadEffect(shot.name);
+    a.finishDecodes();  // the decoding thread's own allocations are not the frame's
     a.renderLoopback(out.data(), 1024);
     a.update();
 

@@ -9,8 +9,11 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <thread>
 
+#include "audio/audio_backend.h"
 #include "audio/audio_engine.h"
+#include "base/background_worker.h"
 #include "base/file_utils.h"
 #include "base/log.h"
 #include "base/trace.h"
@@ -57,6 +60,7 @@ protected:
     void TearDown() override {
         if (!haveFfmpeg()) return;
         audio().end();
+        audio().setWaitForDecodes(true);
         FileUtils::instance().setSearchPaths(saved_);
     }
 
@@ -599,6 +603,162 @@ TEST(AudioOutputChoice, EnvironmentPicksTheOutputAndAFailedDeviceFallsBackToSile
             },
             ::testing::ExitedWithCode(0), "");
     }
+}
+
+}  // namespace
+}  // namespace sprout::testing
+
+namespace sprout::testing {
+namespace {
+
+// Holds the decoding thread until opened, so a play call meets its decode in flight.
+class DecodeHold {
+public:
+    explicit DecodeHold(AudioEngine& a) {
+        a.decodingThread().post([g = gate_] {
+            std::unique_lock<std::mutex> lock(g->m);
+            g->cv.wait(lock, [&] { return g->open; });
+        });
+    }
+    ~DecodeHold() {
+        {
+            std::lock_guard<std::mutex> lock(gate_->m);
+            gate_->open = true;
+        }
+        gate_->cv.notify_all();
+    }
+
+private:
+    struct Gate {
+        std::mutex m;
+        std::condition_variable cv;
+        bool open = false;
+    };
+    std::shared_ptr<Gate> gate_ = std::make_shared<Gate>();
+};
+
+// In real time a play call never waits: the sound waits for its decode instead,
+// counts as playing meanwhile, and is heard from its first frame once in.
+TEST_F(AudioEngineTest, InRealTimeASoundStillDecodingStartsFromItsBeginningOnceIn) {
+    const struct {
+        const char* what;
+        const Tone& tone;
+        bool music;
+        bool loop;
+        bool pausedWhileWaiting;
+    } cases[] = {
+        {"looping effect", kLoopM4a, false, true, false},
+        {"one-shot", kShort, false, false, false},
+        {"music", kLoopMp3, true, true, false},
+        {"effect paused while waiting", kLoopM4a, false, true, true},
+        {"music paused while waiting", kLoopMp3, true, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        audio().end();
+        AudioEngine::selectBackend("loopback");
+        audio().setWaitForDecodes(false);
+        trace::Recorder rec;
+        unsigned id = 0;
+        {
+            DecodeHold hold(audio());
+            if (c.music) audio().playBackgroundMusic(c.tone.name, c.loop);
+            else id = audio().playEffect(c.tone.name, c.loop);
+            EXPECT_NE(c.music, id != 0);
+            EXPECT_TRUE(c.music ? audio().isBackgroundMusicPlaying() : audio().isEffectPlaying(id));
+            if (c.pausedWhileWaiting) {
+                if (c.music) audio().pauseBackgroundMusic();
+                else audio().pauseEffect(id);
+                EXPECT_FALSE(c.music ? audio().isBackgroundMusicPlaying() : audio().isEffectPlaying(id));
+            }
+            audio().update();  // the decode is held: nothing to take in, nothing finished
+            EXPECT_EQ(rec.count("audio", "update"), 0);
+        }
+        audio().finishDecodes();
+        if (c.pausedWhileWaiting) {
+            EXPECT_TRUE(silent(render(2000))) << "a paused sound does not start when its decode comes in";
+            if (c.music) audio().resumeBackgroundMusic();
+            else audio().resumeEffect(id);
+            audio().update();
+        }
+        const std::size_t n = pcm(c.tone).frames() + (c.loop ? pcm(c.tone).frames() / 2 : 500);
+        const std::vector<float> out = render(n);
+        EXPECT_LT(maxDiffFromPcm(out.data(), n, pcm(c.tone), 0, c.loop), kExact);
+        audio().update();
+        if (!c.music && !c.loop) {
+            ASSERT_EQ(rec.count("audio", "update"), 1);
+            EXPECT_EQ(rec.of("audio", "update")[0].detail, "{\"finished\":[" + std::to_string(id) + "]}");
+        }
+    }
+}
+
+// A click heard long after the tap answers nothing: a one-shot whose decode
+// comes in too late is dropped with a log line and never reported finished;
+// a loop still starts.
+TEST_F(AudioEngineTest, InRealTimeAOneShotDecodedTooLateIsDroppedAndNeverFinishes) {
+    audio().setWaitForDecodes(false);
+    trace::Recorder rec;
+    LogCapture log;
+    unsigned once = 0, loop = 0;
+    {
+        DecodeHold hold(audio());
+        once = audio().playEffect(kShort.name, false);
+        loop = audio().playEffect(kLoopM4a.name, true);
+        std::this_thread::sleep_for(
+            std::chrono::milliseconds(static_cast<int>(AudioEngine::kLateStartSeconds * 1000) + 100));
+    }
+    audio().finishDecodes();
+    EXPECT_TRUE(log.contains("effect " + std::to_string(once) + " (\"" + kShort.name + "\") was still decoding"))
+        << log.text();
+    EXPECT_FALSE(audio().isEffectPlaying(once));
+    EXPECT_TRUE(audio().isEffectPlaying(loop));
+    const std::vector<float> out = render(3000);
+    EXPECT_LT(maxDiffFromPcm(out.data(), 3000, pcm(kLoopM4a), 0, true), kExact) << "only the loop is heard";
+    audio().stopEffect(loop);
+    for (int i = 0; i < 3; ++i) audio().update();
+    EXPECT_EQ(rec.count("audio", "update"), 0) << "neither the dropped nor the stopped effect finished";
+}
+
+// Ending the engine (or choosing another output) with decodes queued waits for
+// them and frees what they made; the next play works.
+TEST_F(AudioEngineTest, EndingWithDecodesInFlightFreesThemAndPlaysOnAfter) {
+    audio().setWaitForDecodes(false);
+    {
+        DecodeHold hold(audio());
+        audio().playBackgroundMusic(kLoopMp3.name, true);
+        audio().playEffect(kLoopM4a.name, true);
+        audio().preloadEffect(kShort.name);
+        EXPECT_EQ(audio().decodeCount(), 3u);
+    }
+    audio().end();
+    EXPECT_EQ(audio().decodeCount(), 0u);
+    EXPECT_FALSE(audio().isBackgroundMusicPlaying());
+    AudioEngine::selectBackend("loopback");
+    audio().setWaitForDecodes(true);
+    audio().playEffect(kLoopM4a.name, true);
+    const std::vector<float> out = render(2000);
+    EXPECT_LT(maxDiffFromPcm(out.data(), 2000, pcm(kLoopM4a), 0, true), kExact);
+}
+
+}  // namespace
+}  // namespace sprout::testing
+
+namespace sprout::testing {
+namespace {
+
+// The device mixes in short periods of the engine's choosing, so an effect is
+// heard soon after its play call; the settings it was handed do not stay in
+// the environment for child processes.
+TEST(AudioDeviceBuffering, TheOutputQueuesAtMostTheEnginesPeriods) {
+    AudioEngine& a = AudioEngine::instance();
+    AudioEngine::selectBackend("openal");
+    if (a.backendName() != "openal") GTEST_SKIP() << "no OpenAL device here";
+    const int queued = a.deviceLatencyFrames();
+    EXPECT_GT(queued, 0);
+    EXPECT_LE(queued, audio::kMixPeriodFrames * audio::kMixPeriods);
+    EXPECT_EQ(std::getenv("ALSOFT_CONF"), nullptr);
+    a.end();
+    AudioEngine::selectBackend("loopback");
 }
 
 }  // namespace
