@@ -48,7 +48,11 @@ std::unique_ptr<GlView> GlView::create(const Options& o) {
     // A finger is a touch, not also a mouse click.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
+    // A window takes its GLES context through GLX's ES profile where the driver
+    // has one (SDL falls back to EGL by itself where it has not): on X11 with
+    // Mesa a present through EGL costs several times one through GLX. The
+    // offscreen driver has only EGL.
+    SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, o.headless ? "1" : "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         logEngine("no video: %s", SDL_GetError());
         return nullptr;
