@@ -7,6 +7,10 @@
 
 #include <GLES2/gl2.h>
 
+#include <dlfcn.h>
+
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -104,6 +108,52 @@ void BM_Scene300(benchmark::State& state) {
     state.counters["quads"] = gl.view->renderer().lastFrameStats().quads;
 }
 BENCHMARK(BM_Scene300)->Arg(0)->Arg(1)->ArgNames({"finish"})->Unit(benchmark::kMicrosecond);
+
+// The present step of a window (needs a display; run under xvfb-run): 1,000
+// moving sprites drawn and finished, then only the swap timed. The window's
+// context comes through GLX's ES profile where the driver has it; with
+// SDL_OPENGL_ES_DRIVER=1 in the environment SDL takes EGL instead, which is
+// how the two paths are compared. "egl" says which one ran.
+void BM_WindowPresent1000(benchmark::State& state) {
+    if (!std::getenv("DISPLAY")) {
+        state.SkipWithError("no display");
+        return;
+    }
+    HeadlessRuntime::Options o;
+    o.width = kWidth;
+    o.height = kHeight;
+    auto runtimeOwner = std::make_unique<HeadlessRuntime>(o);
+    HeadlessRuntime& runtime = *runtimeOwner;
+    GlView::Options vo;
+    vo.width = kWidth;
+    vo.height = kHeight;
+    vo.resizable = false;
+    std::unique_ptr<GlView> view = GlView::create(vo);
+    if (!view) {
+        state.SkipWithError("no window with a GLES2 context");
+        return;
+    }
+    runtime.setRenderer(&view->renderer());
+    std::vector<MovingSprite> model;
+    auto sprites = spriteScene(1000, model);
+    runtime.step();
+    for (auto _ : state) {
+        moveAll(sprites, model);
+        runtime.step();
+        glFinish();
+        const auto t0 = std::chrono::steady_clock::now();
+        view->present();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    using CurrentContext = void* (*)();
+    void* egl = dlopen("libEGL.so.1", RTLD_LAZY | RTLD_NOLOAD);
+    auto eglCurrent = egl ? reinterpret_cast<CurrentContext>(dlsym(egl, "eglGetCurrentContext")) : nullptr;
+    state.counters["egl"] = eglCurrent && eglCurrent() ? 1 : 0;
+    if (egl) dlclose(egl);
+    runtimeOwner.reset();  // the scene goes while the context lives
+    view.reset();
+}
+BENCHMARK(BM_WindowPresent1000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The same scene through the null renderer: the engine's own CPU work alone.
 void BM_Scene300NoGl(benchmark::State& state) {
