@@ -132,6 +132,33 @@ void BM_DecodeStall(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeStall)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
+// What the first play of the longest music holds the calling (frame) thread:
+// waits=1 is the fixed-clock behaviour (the call waits for the decode, as
+// every call did when decodes ran on the calling thread), waits=0 a real-time
+// host (the decode runs on the engine's thread; the call only posts it).
+void BM_FirstPlayHoldsTheFrame(benchmark::State& state) {
+    if (!ready(state) || longSoundDir().empty()) return state.SkipWithError("ffmpeg not available");
+    AudioEngine& a = AudioEngine::instance();
+    a.end();
+    sprout::FileUtils::instance().setSearchPaths({longSoundDir()});
+    AudioEngine::selectBackend("none");
+    const bool waits = state.range(0) != 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        a.setWaitForDecodes(waits);
+        a.backendName();  // the device is open: only the decode is timed
+        state.ResumeTiming();
+        a.playBackgroundMusic(kLongTones[0].name, true);
+        state.PauseTiming();
+        a.finishDecodes();
+        a.end();
+        state.ResumeTiming();
+    }
+    a.setWaitForDecodes(true);
+    sprout::FileUtils::instance().setSearchPaths({soundDir()});
+}
+BENCHMARK(BM_FirstPlayHoldsTheFrame)->Arg(1)->Arg(0)->ArgNames({"waits"})->Iterations(5)->Unit(benchmark::kMillisecond);
+
 void startVoices(int n) {
     const char* names[] = {"loop a.m4a", "loop b.mp3", "music.mp3", "music.m4a"};
     AudioEngine& a = AudioEngine::instance();
