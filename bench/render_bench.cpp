@@ -32,7 +32,8 @@ namespace {
 struct Gl {
     std::unique_ptr<HeadlessRuntime> runtime;
     std::unique_ptr<GlView> view;
-    bool start(benchmark::State& state) {
+    // headless: SDL's offscreen driver; otherwise a window on the display.
+    bool start(benchmark::State& state, bool headless = true) {
         HeadlessRuntime::Options o;
         o.width = kWidth;
         o.height = kHeight;
@@ -40,7 +41,8 @@ struct Gl {
         GlView::Options vo;
         vo.width = kWidth;
         vo.height = kHeight;
-        vo.headless = true;
+        vo.headless = headless;
+        vo.resizable = false;
         view = GlView::create(vo);
         if (!view) {
             state.SkipWithError("no GLES2 context");
@@ -119,21 +121,9 @@ void BM_WindowPresent1000(benchmark::State& state) {
         state.SkipWithError("no display");
         return;
     }
-    HeadlessRuntime::Options o;
-    o.width = kWidth;
-    o.height = kHeight;
-    auto runtimeOwner = std::make_unique<HeadlessRuntime>(o);
-    HeadlessRuntime& runtime = *runtimeOwner;
-    GlView::Options vo;
-    vo.width = kWidth;
-    vo.height = kHeight;
-    vo.resizable = false;
-    std::unique_ptr<GlView> view = GlView::create(vo);
-    if (!view) {
-        state.SkipWithError("no window with a GLES2 context");
-        return;
-    }
-    runtime.setRenderer(&view->renderer());
+    Gl gl;
+    if (!gl.start(state, false)) return;
+    HeadlessRuntime& runtime = *gl.runtime;
     std::vector<MovingSprite> model;
     auto sprites = spriteScene(1000, model);
     runtime.step();
@@ -142,7 +132,7 @@ void BM_WindowPresent1000(benchmark::State& state) {
         runtime.step();
         glFinish();
         const auto t0 = std::chrono::steady_clock::now();
-        view->present();
+        gl.view->present();
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     }
     using CurrentContext = void* (*)();
@@ -150,8 +140,6 @@ void BM_WindowPresent1000(benchmark::State& state) {
     auto eglCurrent = egl ? reinterpret_cast<CurrentContext>(dlsym(egl, "eglGetCurrentContext")) : nullptr;
     state.counters["egl"] = eglCurrent && eglCurrent() ? 1 : 0;
     if (egl) dlclose(egl);
-    runtimeOwner.reset();  // the scene goes while the context lives
-    view.reset();
 }
 BENCHMARK(BM_WindowPresent1000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

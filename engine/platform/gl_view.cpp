@@ -38,7 +38,11 @@ void keepGlDriverLoaded() {
 }  // namespace
 
 std::unique_ptr<GlView> GlView::create(const Options& o) {
-    if (o.headless) {
+    if (!o.headless) {
+        // A window after a headless view in the same process (a benchmark
+        // program): the display's driver again, or the one the user named.
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    } else {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
         // Headless runs are short (tests, tools) and compile two small
         // programs: Mesa's shader disk cache only adds a writer thread that
