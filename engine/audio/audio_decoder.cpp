@@ -9,17 +9,15 @@
 #include <new>
 #include <string>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/opt.h>
-#include <libswresample/swresample.h>
-}
+#include "audio/ffmpeg_library.h"
 
 namespace sprout::audio {
 
 namespace {
+
+// FFmpeg's functions: set once, inside loadLibraries()'s call_once, which
+// every decode passes first.
+const FFmpeg* ff = nullptr;
 
 // The only containers probed; everything else is refused before its demuxer runs.
 constexpr const char* kFormats = "mp3,mov,mp4,m4a,3gp,3g2,mj2";
@@ -68,37 +66,42 @@ std::int64_t seekBytes(void* opaque, std::int64_t offset, int whence) {
 struct IoDeleter {
     void operator()(AVIOContext* io) const {
         if (!io) return;
-        av_freep(&io->buffer);
-        avio_context_free(&io);
+        ff->av_freep(&io->buffer);
+        ff->avio_context_free(&io);
     }
 };
 struct FormatDeleter {
-    void operator()(AVFormatContext* f) const { avformat_close_input(&f); }
+    void operator()(AVFormatContext* f) const { ff->avformat_close_input(&f); }
 };
 struct CodecDeleter {
-    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+    void operator()(AVCodecContext* c) const { ff->avcodec_free_context(&c); }
 };
 struct SwrDeleter {
-    void operator()(SwrContext* s) const { swr_free(&s); }
+    void operator()(SwrContext* s) const { ff->swr_free(&s); }
 };
 struct PacketDeleter {
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
+    void operator()(AVPacket* p) const { ff->av_packet_free(&p); }
 };
 struct FrameDeleter {
-    void operator()(AVFrame* f) const { av_frame_free(&f); }
+    void operator()(AVFrame* f) const { ff->av_frame_free(&f); }
 };
 
 std::string avError(int err) {
     char buf[AV_ERROR_MAX_STRING_SIZE] = {0};
-    av_strerror(err, buf, sizeof buf);
+    ff->av_strerror(err, buf, sizeof buf);
     return buf;
 }
 
-// FFmpeg would otherwise print its own diagnostics for every broken frame; the
-// engine reports one line per file instead.
-void quietLibraries() {
+// Loads FFmpeg (once; null when it cannot be had) and quiets it: it would
+// otherwise print its own diagnostics for every broken frame; the engine
+// reports one line per file instead.
+bool loadLibraries() {
     static std::once_flag once;
-    std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
+    std::call_once(once, [] {
+        ff = ffmpeg();
+        if (ff) ff->av_log_set_level(AV_LOG_QUIET);
+    });
+    return ff != nullptr;
 }
 
 // Converts decoded frames of whatever layout, rate and sample format the stream
@@ -107,7 +110,7 @@ void quietLibraries() {
 class Converter {
 public:
     explicit Converter(DecodedSound& out) : out_(out) {}
-    ~Converter() { av_channel_layout_uninit(&layout_); }
+    ~Converter() { ff->av_channel_layout_uninit(&layout_); }
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
 
@@ -120,7 +123,7 @@ public:
             if (!drain()) return false;
             if (!open(frame)) return true;  // an unconvertible frame is skipped
         }
-        const int room = swr_get_out_samples(swr_.get(), frame->nb_samples);
+        const int room = ff->swr_get_out_samples(swr_.get(), frame->nb_samples);
         if (room < 0) return true;
         return convert(const_cast<const std::uint8_t**>(frame->extended_data), frame->nb_samples, room);
     }
@@ -128,7 +131,7 @@ public:
     // Empties the resampler's delay line into the output.
     bool drain() {
         if (!swr_) return true;
-        const int room = swr_get_out_samples(swr_.get(), 0);
+        const int room = ff->swr_get_out_samples(swr_.get(), 0);
         const bool more = room <= 0 || convert(nullptr, 0, room);
         swr_.reset();
         return more;
@@ -137,31 +140,31 @@ public:
 private:
     bool matches(const AVFrame* f) const {
         return swr_ && f->format == format_ && f->sample_rate == rate_ &&
-               av_channel_layout_compare(&f->ch_layout, &layout_) == 0;
+               ff->av_channel_layout_compare(&f->ch_layout, &layout_) == 0;
     }
 
     bool open(const AVFrame* f) {
-        av_channel_layout_uninit(&layout_);
-        if (av_channel_layout_copy(&layout_, &f->ch_layout) < 0) return false;
+        ff->av_channel_layout_uninit(&layout_);
+        if (ff->av_channel_layout_copy(&layout_, &f->ch_layout) < 0) return false;
         AVChannelLayout in = {};
-        if (f->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || !av_channel_layout_check(&f->ch_layout)) {
-            av_channel_layout_default(&in, f->ch_layout.nb_channels);
-        } else if (av_channel_layout_copy(&in, &f->ch_layout) < 0) {
+        if (f->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || !ff->av_channel_layout_check(&f->ch_layout)) {
+            ff->av_channel_layout_default(&in, f->ch_layout.nb_channels);
+        } else if (ff->av_channel_layout_copy(&in, &f->ch_layout) < 0) {
             return false;
         }
         AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
         SwrContext* raw = nullptr;
-        int err = swr_alloc_set_opts2(&raw, &stereo, AV_SAMPLE_FMT_S16, kSampleRate, &in,
+        int err = ff->swr_alloc_set_opts2(&raw, &stereo, AV_SAMPLE_FMT_S16, kSampleRate, &in,
                                       static_cast<AVSampleFormat>(f->format), f->sample_rate, 0, nullptr);
         std::unique_ptr<SwrContext, SwrDeleter> swr(raw);
         if (err >= 0 && in.nb_channels == 1) {
             // A mono sound plays at its full level on both sides (the default
             // mixdown would lower it by 3 dB).
             const double both[2] = {1.0, 1.0};
-            err = swr_set_matrix(swr.get(), both, 1);
+            err = ff->swr_set_matrix(swr.get(), both, 1);
         }
-        av_channel_layout_uninit(&in);
-        if (err < 0 || swr_init(swr.get()) < 0) return false;
+        ff->av_channel_layout_uninit(&in);
+        if (err < 0 || ff->swr_init(swr.get()) < 0) return false;
         swr_ = std::move(swr);
         format_ = f->format;
         rate_ = f->sample_rate;
@@ -177,7 +180,7 @@ private:
         room = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(room), kDecodeLimit - have));
         out_.pcm.resize((have + static_cast<std::size_t>(room)) * kChannels);
         std::uint8_t* dst[1] = {reinterpret_cast<std::uint8_t*>(out_.pcm.data() + have * kChannels)};
-        const int got = swr_convert(swr_.get(), dst, room, in, count);
+        const int got = ff->swr_convert(swr_.get(), dst, room, in, count);
         out_.pcm.resize((have + static_cast<std::size_t>(std::max(got, 0))) * kChannels);
         if (out_.frames() >= kDecodeLimit) {
             out_.tooLong = true;
@@ -211,7 +214,7 @@ std::int64_t statedFrames(const AVFormatContext* fmt, const AVStream* st) {
     if (fmt->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE) return -1;
     if (st->duration == AV_NOPTS_VALUE || st->duration <= 0) return -1;
     if (st->time_base.num <= 0 || st->time_base.den <= 0) return -1;
-    return av_rescale_q(st->duration, st->time_base, AVRational{1, kSampleRate});
+    return ff->av_rescale_q(st->duration, st->time_base, AVRational{1, kSampleRate});
 }
 
 // One attempt: probe the container (or use `forced`), then decode the best audio
@@ -220,47 +223,47 @@ DecodedSound decodeWith(const std::uint8_t* data, std::size_t size, const AVInpu
                         const std::atomic<bool>* cancel) {
     opened = false;
     MemoryReader reader{data, static_cast<std::int64_t>(size), 0};
-    auto* ioBuffer = static_cast<unsigned char*>(av_malloc(kIoBufferSize));
+    auto* ioBuffer = static_cast<unsigned char*>(ff->av_malloc(kIoBufferSize));
     if (!ioBuffer) return fail("out of memory");
     std::unique_ptr<AVIOContext, IoDeleter> io(
-        avio_alloc_context(ioBuffer, kIoBufferSize, 0, &reader, readBytes, nullptr, seekBytes));
+        ff->avio_alloc_context(ioBuffer, kIoBufferSize, 0, &reader, readBytes, nullptr, seekBytes));
     if (!io) {
-        av_free(ioBuffer);
+        ff->av_free(ioBuffer);
         return fail("out of memory");
     }
 
-    AVFormatContext* rawFmt = avformat_alloc_context();
+    AVFormatContext* rawFmt = ff->avformat_alloc_context();
     if (!rawFmt) return fail("out of memory");
     rawFmt->pb = io.get();
-    rawFmt->format_whitelist = av_strdup(kFormats);
-    if (int err = avformat_open_input(&rawFmt, nullptr, forced, nullptr); err < 0) {
+    rawFmt->format_whitelist = ff->av_strdup(kFormats);
+    if (int err = ff->avformat_open_input(&rawFmt, nullptr, forced, nullptr); err < 0) {
         return fail("not an MP3 or M4A file (" + avError(err) + ")");
     }
     opened = true;
     std::unique_ptr<AVFormatContext, FormatDeleter> fmt(rawFmt);
-    if (int err = avformat_find_stream_info(fmt.get(), nullptr); err < 0) {
+    if (int err = ff->avformat_find_stream_info(fmt.get(), nullptr); err < 0) {
         return fail("unreadable stream (" + avError(err) + ")");
     }
-    const int index = av_find_best_stream(fmt.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    const int index = ff->av_find_best_stream(fmt.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     if (index < 0) return fail("no audio stream");
     AVStream* st = fmt->streams[index];
     const AVCodecID id = st->codecpar->codec_id;
     if (id != AV_CODEC_ID_MP3 && id != AV_CODEC_ID_AAC) {
-        return fail(std::string("unsupported codec ") + avcodec_get_name(id));
+        return fail(std::string("unsupported codec ") + ff->avcodec_get_name(id));
     }
-    const AVCodec* codec = avcodec_find_decoder(id);
-    if (!codec) return fail(std::string("no decoder for ") + avcodec_get_name(id));
-    std::unique_ptr<AVCodecContext, CodecDeleter> dec(avcodec_alloc_context3(codec));
+    const AVCodec* codec = ff->avcodec_find_decoder(id);
+    if (!codec) return fail(std::string("no decoder for ") + ff->avcodec_get_name(id));
+    std::unique_ptr<AVCodecContext, CodecDeleter> dec(ff->avcodec_alloc_context3(codec));
     if (!dec) return fail("out of memory");
-    if (avcodec_parameters_to_context(dec.get(), st->codecpar) < 0) return fail("bad codec parameters");
+    if (ff->avcodec_parameters_to_context(dec.get(), st->codecpar) < 0) return fail("bad codec parameters");
     dec->pkt_timebase = st->time_base;
     dec->thread_count = 1;
-    if (int err = avcodec_open2(dec.get(), codec, nullptr); err < 0) {
+    if (int err = ff->avcodec_open2(dec.get(), codec, nullptr); err < 0) {
         return fail("cannot open decoder (" + avError(err) + ")");
     }
 
-    std::unique_ptr<AVPacket, PacketDeleter> pkt(av_packet_alloc());
-    std::unique_ptr<AVFrame, FrameDeleter> frame(av_frame_alloc());
+    std::unique_ptr<AVPacket, PacketDeleter> pkt(ff->av_packet_alloc());
+    std::unique_ptr<AVFrame, FrameDeleter> frame(ff->av_frame_alloc());
     if (!pkt || !frame) return fail("out of memory");
 
     DecodedSound out;
@@ -277,24 +280,24 @@ DecodedSound decodeWith(const std::uint8_t* data, std::size_t size, const AVInpu
     bool room = true;
     auto receiveAll = [&] {
         while (room) {
-            const int err = avcodec_receive_frame(dec.get(), frame.get());
+            const int err = ff->avcodec_receive_frame(dec.get(), frame.get());
             if (err < 0) break;  // EAGAIN, EOF or a broken frame: feed on
             room = conv.push(frame.get());
-            av_frame_unref(frame.get());
+            ff->av_frame_unref(frame.get());
         }
     };
     while (room) {
         if (cancel && cancel->load(std::memory_order_relaxed)) return fail("cancelled");
-        const int err = av_read_frame(fmt.get(), pkt.get());
+        const int err = ff->av_read_frame(fmt.get(), pkt.get());
         if (err < 0) break;
         if (pkt->stream_index == index) {
             // A corrupt packet is dropped; decoding goes on with the next one.
-            (void)avcodec_send_packet(dec.get(), pkt.get());
+            (void)ff->avcodec_send_packet(dec.get(), pkt.get());
             receiveAll();
         }
-        av_packet_unref(pkt.get());
+        ff->av_packet_unref(pkt.get());
     }
-    if (room && avcodec_send_packet(dec.get(), nullptr) >= 0) receiveAll();
+    if (room && ff->avcodec_send_packet(dec.get(), nullptr) >= 0) receiveAll();
     if (room) conv.drain();
 
     // AAC encoders pad the last frame; the container knows the true length.
@@ -317,7 +320,7 @@ DecodedSound decodeWith(const std::uint8_t* data, std::size_t size, const AVInpu
 }  // namespace
 
 DecodedSound decodeAudio(const std::uint8_t* data, std::size_t size, const std::atomic<bool>* cancel) {
-    quietLibraries();
+    if (!loadLibraries()) return fail("FFmpeg is not available");
     if (!data || size == 0) return fail("empty file");
     if (size > kMaxFileBytes) return fail("file larger than " + std::to_string(kMaxFileBytes) + " bytes");
     try {
@@ -328,7 +331,7 @@ DecodedSound decodeAudio(const std::uint8_t* data, std::size_t size, const std::
         // header) is too little for the prober to be sure of; read it as MP3
         // before giving up.
         bool openedAsMp3 = false;
-        DecodedSound mp3 = decodeWith(data, size, av_find_input_format("mp3"), openedAsMp3, cancel);
+        DecodedSound mp3 = decodeWith(data, size, ff->av_find_input_format("mp3"), openedAsMp3, cancel);
         return mp3.ok ? mp3 : d;
     } catch (const std::bad_alloc&) {
         return fail("no memory for its samples");
