@@ -1,6 +1,9 @@
 #include "base/background_worker.h"
 
+#include <system_error>
 #include <utility>
+
+#include "base/log.h"
 
 namespace sprout {
 
@@ -49,12 +52,28 @@ BackgroundWorker::Task BackgroundWorker::post(std::function<void()> job) {
     if (job) job();
     finish(*state);
 #else
+    bool inline_ = false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        queue_.emplace_back(std::move(job), state);
-        if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+        if (!thread_.joinable() && !noThread_) {
+            try {
+                thread_ = std::thread([this] { run(); });
+            } catch (const std::system_error& e) {
+                // No thread to be had (the process is at its limit): the work
+                // is still done, on the caller's thread.
+                noThread_ = true;
+                logEngine("worker: no thread (%s); jobs run on the caller's thread", e.what());
+            }
+        }
+        inline_ = noThread_;
+        if (!inline_) queue_.emplace_back(std::move(job), state);
     }
-    wake_.notify_one();
+    if (inline_) {
+        if (job) job();
+        finish(*state);
+    } else {
+        wake_.notify_one();
+    }
 #endif
     return Task(std::move(state));
 }

@@ -6,8 +6,9 @@
 // a caller that cannot go on without it wait for it.
 //
 // The thread starts with the first post, so a worker nobody uses costs nothing.
-// Where the build has no threads (a browser build without them), a post runs
-// its job at once on the calling thread, and the task is done when post returns.
+// Where the build has no threads (a browser build without them), or no thread
+// can be started (one log line says so), a post runs its job at once on the
+// calling thread, and the task is done when post returns.
 //
 // post() and the Task's calls are safe from any thread. Jobs must not throw.
 
@@ -64,6 +65,7 @@ private:
     std::deque<std::pair<std::function<void()>, std::shared_ptr<TaskState>>> queue_;
     std::size_t running_ = 0;
     bool stopping_ = false;
+    bool noThread_ = false;  // the thread could not be started: jobs run inline
     std::thread thread_;
 };
 

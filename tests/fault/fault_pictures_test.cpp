@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include "audio/audio_decoder.h"
+#include "audio/audio_engine.h"
 #include "fault_support.h"
 #include "platform/gl_view.h"
 #include "render/texture.h"
@@ -132,6 +134,11 @@ long vmSizeKb() {
 void playUnderTheLimit(const std::string& dir) {
     std::unique_ptr<sprout::GlView> gl = headlessGl();
     ASSERT_TRUE(gl) << "the parent had GL";
+    // What the process maps for its sounds (FFmpeg's libraries, opened with
+    // the first decode, and the audio engine's thread) counts as held, as GL
+    // does: the headroom is the pictures'.
+    sprout::audio::decodeAudio(nullptr, 0);  // opens FFmpeg first, whatever it is given
+    sprout::AudioEngine::instance().backendName();
     const long kb = vmSizeKb();
     ASSERT_GT(kb, 0);
     const rlimit lim{static_cast<rlim_t>(kb) * 1024 + kHeadroom, static_cast<rlim_t>(kb) * 1024 + kHeadroom};
