@@ -17,6 +17,15 @@ Every picture is made twice: at its size, and at twice its size into the sharp s
 (Resources/2x/, same file names) that dense screens load. Sounds and particle files
 are one set for both.
 
+Then each screen's pictures are packed into atlas pages (atlas.py, the sheets in
+sheets.py), for each set: Resources/atlas/SHEET-N.png and Resources/2x/atlas/SHEET-N.png.
+The manifest lists the pages (kind "atlas") and, for every picture on a page, where it
+is: the page, its rectangle there (x, y, w, h), where that rectangle lies in the
+picture (left, top; the rest is transparent) and whether the picture is opaque
+everywhere. The game names pictures by their files; the engine draws them from the
+pages. Without Python's imaging library (python3-pil) no page is made and every
+picture is drawn from its own file.
+
 A file this script made earlier whose asset is no longer made is removed, so
 the folder holds what the manifest lists and nothing more.
 
@@ -48,6 +57,7 @@ sys.path.insert(0, str(ART / "lib"))
 sys.path.insert(0, str(ART))
 
 CACHE_VERSION = "1"
+ATLAS_VERSION = "1"
 
 
 @dataclass
@@ -209,6 +219,85 @@ def build_one(a, out_dir: Path, tools: str):
     return a.name
 
 
+def make_atlases(out_dir: Path, assets, cache, jobs):
+    """Packs every sheet of both sets into pages. Returns {picture name: Placement}
+    and the pages as (file name, width, height, role), or None without PIL."""
+    try:
+        from PIL import Image
+    except ImportError:
+        print("art: no atlas pages (Python's imaging library, python3-pil, is missing): "
+              "every picture is drawn from its own file", flush=True)
+        return None
+    import atlas
+    import sheets
+
+    pictures = {a.name for a in assets if a.kind == "picture"}
+    one_x = sorted(n for n in pictures if not n.startswith(SHARP_FOLDER))
+    members = sheets.members(one_x)
+    state_path = out_dir / ".atlas-cache.json"
+    try:
+        state = json.loads(state_path.read_text())
+    except (OSError, ValueError):
+        state = {}
+
+    jobs_list = []
+    for prefix in ("", SHARP_FOLDER):
+        for sheet, names in members.items():
+            names = [prefix + n for n in names]
+            h = hashlib.sha256((ATLAS_VERSION + sheet + prefix).encode())
+            h.update(Path(atlas.__file__).read_bytes())
+            for n in names:
+                h.update(f"{n}={cache.get(n, '')}\n".encode())
+            jobs_list.append((prefix + "atlas/" + sheet, names, h.hexdigest()))
+
+    def run(job):
+        key, names, digest = job
+        old = state.get(key)
+        if old and old.get("digest") == digest and all((out_dir / p[0]).exists() for p in old["pages"]):
+            return key, old
+        images = []
+        for n in names:
+            with Image.open(out_dir / n) as im:
+                images.append((n, im.convert("RGBA")))
+        placements, pages = atlas.pack(key, images, lambda i: f"{key}-{i}.png")
+        written = []
+        for fname, img in pages:
+            target = out_dir / fname
+            target.parent.mkdir(parents=True, exist_ok=True)
+            tmp = target.with_name(".part-" + target.name)
+            img.save(tmp, format="PNG")
+            os.replace(tmp, target)
+            written.append((fname, img.width, img.height))
+        return key, {"digest": digest, "pages": written,
+                     "placements": [vars(p) for p in placements]}
+
+    with cf.ThreadPoolExecutor(max_workers=max(1, jobs)) as pool:
+        results = dict(pool.map(run, jobs_list))
+
+    # Pages of a sheet that now has fewer, or of a sheet gone.
+    keep = {p[0] for r in results.values() for p in r["pages"]}
+    for prefix in ("", SHARP_FOLDER):
+        folder = out_dir / prefix / "atlas"
+        if folder.is_dir():
+            for f in folder.iterdir():
+                if f.is_file() and (prefix + "atlas/" + f.name) not in keep:
+                    f.unlink()
+    tmp = state_path.with_suffix(".tmp")
+    tmp.write_text(json.dumps(results, indent=0, sort_keys=True))
+    os.replace(tmp, state_path)
+
+    where, pages = {}, []
+    for key, r in results.items():
+        sheet = key.split("/")[-1]
+        sharp = key.startswith(SHARP_FOLDER)
+        for i, (fname, w, h) in enumerate(r["pages"]):
+            pages.append((fname, w, h, f"atlas page {i + 1} of {len(r['pages'])} of the {sheet} sheet"
+                          + (" (sharp set)" if sharp else "")))
+        for p in r["placements"]:
+            where.setdefault(p["name"], []).append(atlas.Placement(**p))
+    return where, pages
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--out", default=str(ART.parent / "build" / "Resources"))
@@ -279,9 +368,21 @@ def main():
         tmp.write_text(json.dumps(cache, indent=0, sort_keys=True))
         os.replace(tmp, cache_path)
 
-    manifest = ["name\tkind\twidth\theight\trole"]
-    for a in sorted(assets, key=lambda x: x.name):
-        manifest.append(f"{a.name}\t{a.kind}\t{a.width}\t{a.height}\t{a.role}")
+    layout = None if failures or args.only else make_atlases(out_dir, assets, cache, args.jobs)
+    where, pages = layout if layout else ({}, [])
+
+    # A picture on several sheets has a row for each; one on none (or any
+    # other asset) has its atlas cells empty.
+    manifest = ["name\tkind\twidth\theight\trole\tatlas\tx\ty\tw\th\tleft\ttop\topaque"]
+    rows = [(a.name, a.kind, a.width, a.height, a.role) for a in assets]
+    rows += [(fname, "atlas", w, h, role) for fname, w, h, role in pages]
+    for name, kind, width, height, role in sorted(rows):
+        places = where.get(name) or [None]
+        for p in places:
+            cells = [""] * 8
+            if p is not None:
+                cells = [p.page or "-", p.x, p.y, p.w, p.h, p.left, p.top, int(p.opaque)]
+            manifest.append("\t".join(str(c) for c in [name, kind, width, height, role] + cells))
     mtmp = out_dir / "manifest.tsv.tmp"
     mtmp.write_text("\n".join(manifest) + "\n")
     os.replace(mtmp, out_dir / "manifest.tsv")

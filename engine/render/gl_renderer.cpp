@@ -249,6 +249,8 @@ void GLRenderer::deleteNames(std::uint32_t name, std::uint32_t framebuffer, std:
 }
 
 std::uint32_t GLRenderer::ensureTexture(Texture2D* t) {
+    // A picture on an atlas page draws from the page.
+    t = t->glTexture();
     if (t->glGeneration() == generation_ && t->glName()) {
         // The context stayed: what was kept for it is not needed.
         if (t->hasKeptContent()) t->takeContent();
@@ -308,23 +310,35 @@ std::uint32_t GLRenderer::ensureTexture(Texture2D* t) {
 
 void GLRenderer::drawQuads(Texture2D* texture, BlendFunc blend, const Quad* quads, int count) {
     if (count <= 0 || !quads || !ready_) return;
-    std::uint32_t name = 0;
-    int program = kColour;
-    if (texture) {
-        name = ensureTexture(texture);
-        if (!name) return;
-        program = kTextured;
-    }
-    if (!batch_.empty() && (name != batchTexture_ || blend != batchBlend_ || program != batchProgram_)) flush();
     const Target& t = top();
     const double perUnit = blend == BlendFunc::opaque() ? 0.0 : screensPerUnit(t);
+    // A render target remembers where it was drawn into.
+    Texture2D* target = t.texture.get();
+    Rect drawn;
+    std::uint32_t name = 0;
+    int program = kColour;
+    bool started = false;
     for (int i = 0; i < count; ++i) {
+        const double area = coverage(quads[i], blend, t.view, target ? &drawn : nullptr);
+        if (!(area > 0.0)) continue;
+        if (target) target->addDrawn(drawn.minX(), drawn.minY(), drawn.maxX(), drawn.maxY());
+        if (!started) {
+            // Nothing is uploaded or batched for a draw none of whose quads shows.
+            if (texture) {
+                name = ensureTexture(texture);
+                if (!name) return;
+                program = kTextured;
+            }
+            if (!batch_.empty() && (name != batchTexture_ || blend != batchBlend_ || program != batchProgram_))
+                flush();
+            started = true;
+        }
         if (static_cast<int>(batch_.size()) == kMaxQuads) flush();
         batchTexture_ = name;
         batchBlend_ = blend;
         batchProgram_ = program;
         batch_.push_back(quads[i]);
-        countBlended(coverage(quads[i], blend, t.view) * perUnit);
+        countBlended(area * perUnit);
     }
 }
 
@@ -525,6 +539,7 @@ void GLRenderer::clear(Color4F c) {
     flush();
     if (!ready_) return;
     Target& t = top();
+    if (t.texture) t.texture->clearDrawn(c.a > 0.f);
     glDisable(GL_SCISSOR_TEST);
     glClearColor(c.r * c.a, c.g * c.a, c.b * c.a, c.a);
     glClear(GL_COLOR_BUFFER_BIT);

@@ -555,7 +555,14 @@ void ParticleSystem::draw(Renderer& renderer, const DrawState& state) {
     const Vec2 origin = emitterOrigin();
     const bool follows = positionType_ == PositionType::Grouped;
     Texture2D::UV uv;
-    if (texture_) uv = texture_->uv();
+    Texture2D::Trim trim;
+    if (texture_) {
+        uv = texture_->uv();
+        trim = texture_->trim();
+    }
+    // A trimmed picture's quad covers only its visible part of the square.
+    const float tx0 = trim.x0 * 2.f - 1.f, tx1 = trim.x1 * 2.f - 1.f;
+    const float ty0 = trim.y0 * 2.f - 1.f, ty1 = trim.y1 * 2.f - 1.f;
     float vTop = uv.v0, vBottom = uv.v1;
     if (texture_ && texture_->flippedV()) std::swap(vTop, vBottom);
     const float opacity = static_cast<float>(state.opacity) / 255.f;
@@ -575,7 +582,8 @@ void ParticleSystem::draw(Renderer& renderer, const DrawState& state) {
         auto corner = [&](float x, float y) {
             return m.apply(Vec2(c.x + x * cr + y * sr, c.y - x * sr + y * cr));
         };
-        const Vec2 bl = corner(-h, -h), br = corner(h, -h), tl = corner(-h, h), trc = corner(h, h);
+        const Vec2 bl = corner(h * tx0, h * ty0), br = corner(h * tx1, h * ty0);
+        const Vec2 tl = corner(h * tx0, h * ty1), trc = corner(h * tx1, h * ty1);
         Quad q;
         q.bl = {bl.x, bl.y, uv.u0, vBottom, col};
         q.br = {br.x, br.y, uv.u1, vBottom, col};

@@ -27,7 +27,7 @@ bool transparent(const Quad& q, BlendFunc blend) {
 
 }  // namespace
 
-double Renderer::coverage(const Quad& q, BlendFunc blend, const Rect& view) {
+double Renderer::coverage(const Quad& q, BlendFunc blend, const Rect& view, Rect* insideBox) {
     const float x0 = std::min(std::min(q.bl.x, q.br.x), std::min(q.tl.x, q.tr.x));
     const float x1 = std::max(std::max(q.bl.x, q.br.x), std::max(q.tl.x, q.tr.x));
     const float y0 = std::min(std::min(q.bl.y, q.br.y), std::min(q.tl.y, q.tr.y));
@@ -44,6 +44,7 @@ double Renderer::coverage(const Quad& q, BlendFunc blend, const Rect& view) {
     if (keepsDestinationOnZero(blend) && transparent(q, blend)) return 0.0;
     // The share of the quad inside the view, by its bounding box (exact for
     // the upright quads nearly everything draws).
+    if (insideBox) *insideBox = Rect(ix0, iy0, ix1 - ix0, iy1 - iy0);
     const double box = static_cast<double>(x1 - x0) * static_cast<double>(y1 - y0);
     const double inside = static_cast<double>(ix1 - ix0) * static_cast<double>(iy1 - iy0);
     return area * std::min(1.0, inside / box);

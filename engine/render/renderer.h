@@ -126,8 +126,9 @@ protected:
     // in design units), in square design units; 0 when drawing it with
     // `blend` cannot change a pixel there: a quad wholly outside, one with no
     // area (a node scaled to 0), one whose colour is fully transparent under
-    // a blend that then keeps what is underneath.
-    static double coverage(const Quad& q, BlendFunc blend, const Rect& view);
+    // a blend that then keeps what is underneath. `inside`, when given, gets
+    // the quad's bounding box within the view.
+    static double coverage(const Quad& q, BlendFunc blend, const Rect& view, Rect* inside = nullptr);
     // Adds to the frame's blended area, in windows.
     void countBlended(double screens) { current_.blendedScreens += screens; }
     void finishStats() { last_ = current_; current_ = RenderStats{}; }
@@ -153,9 +154,11 @@ public:
     Rect visibleRect() const override;
     void beginTarget(Texture2D* target) override;
     void endTarget() override;
+    void clear(Color4F colour) override;
 
 private:
     std::vector<Rect> targets_;  // what each open target shows
+    std::vector<Texture2D*> targetTextures_;  // and which render target it is (null: none)
     const Texture2D* batchTexture_ = nullptr;
     BlendFunc batchBlend_;
     int batched_ = 0;

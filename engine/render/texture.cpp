@@ -1,6 +1,7 @@
 #include "render/texture.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "base/file_utils.h"
 #include "base/log.h"
@@ -60,12 +61,38 @@ Texture2D* Texture2D::createFromPixels(const std::string& name, int width, int h
     return t;
 }
 
+Texture2D* Texture2D::createRegion(const std::string& name, Texture2D* page, int width, int height,
+                                   const Region& r, float pixelsPerPoint) {
+    auto* t = new Texture2D;
+    t->name_ = name;
+    t->width_ = width;
+    t->height_ = height;
+    t->pixelsPerPoint_ = pixelsPerPoint > 0.f ? pixelsPerPoint : 1.f;
+    t->region_ = true;
+    t->opaque_ = r.opaque;
+    const bool empty = r.w <= 0 || r.h <= 0 || !page || width <= 0 || height <= 0;
+    if (empty) {
+        t->trim_ = Trim{0.f, 0.f, 0.f, 0.f};
+    } else {
+        t->page_ = page;
+        const float pw = static_cast<float>(page->pixelsWide()), ph = static_cast<float>(page->pixelsHigh());
+        t->uv_ = UV{static_cast<float>(r.x) / pw, static_cast<float>(r.y) / ph, static_cast<float>(r.x + r.w) / pw,
+                    static_cast<float>(r.y + r.h) / ph};
+        const float w = static_cast<float>(width), h = static_cast<float>(height);
+        t->trim_ = Trim{static_cast<float>(r.left) / w, 1.f - static_cast<float>(r.top + r.h) / h,
+                        static_cast<float>(r.left + r.w) / w, 1.f - static_cast<float>(r.top) / h};
+    }
+    t->autorelease();
+    return t;
+}
+
 Texture2D* Texture2D::createRenderTarget(const std::string& name, int width, int height) {
     auto* t = new Texture2D;
     t->name_ = name;
     t->width_ = width;
     t->height_ = height;
     t->renderTarget_ = true;
+    t->clearDrawn(false);
     targets().push_back(t);
     t->autorelease();
     return t;
@@ -86,7 +113,7 @@ Texture2D::~Texture2D() {
 }
 
 const std::vector<std::uint8_t>* Texture2D::pixels() {
-    if (renderTarget_) return nullptr;
+    if (renderTarget_ || region_) return nullptr;
     if (!pixels_.empty()) return &pixels_;
     if (broken_ || path_.empty()) return nullptr;
     const std::size_t bytes = decodedSize(width_, height_);
@@ -111,6 +138,28 @@ const std::vector<std::uint8_t>* Texture2D::pixels() {
     if (!counted_) g_decoded += bytes;
     counted_ = true;
     return &pixels_;
+}
+
+void Texture2D::clearDrawn(bool everything) {
+    if (!renderTarget_) return;
+    trim_ = everything ? Trim{} : Trim{0.f, 0.f, 0.f, 0.f};
+    uv_ = UV{trim_.x0, trim_.y0, trim_.x1, trim_.y1};
+}
+
+void Texture2D::addDrawn(float x0, float y0, float x1, float y1) {
+    if (!renderTarget_ || width_ <= 0 || height_ <= 0 || !(x1 > x0) || !(y1 > y0)) return;
+    const float w = static_cast<float>(width_), h = static_cast<float>(height_);
+    // Whole texels, so that filtering at the edge meets what is there.
+    const float fx0 = std::max(0.f, std::floor(x0 - 1.f) / w), fx1 = std::min(1.f, std::ceil(x1 + 1.f) / w);
+    const float fy0 = std::max(0.f, std::floor(y0 - 1.f) / h), fy1 = std::min(1.f, std::ceil(y1 + 1.f) / h);
+    if (hasPixelsToDraw()) {
+        trim_ = Trim{std::min(trim_.x0, fx0), std::min(trim_.y0, fy0), std::max(trim_.x1, fx1),
+                     std::max(trim_.y1, fy1)};
+    } else {
+        trim_ = Trim{fx0, fy0, fx1, fy1};
+    }
+    // A render target's rows are bottom-up: v grows with y.
+    uv_ = UV{trim_.x0, trim_.y0, trim_.x1, trim_.y1};
 }
 
 void Texture2D::dropPixels() {

@@ -1,7 +1,10 @@
 #pragma once
 // A picture the renderer can draw. Its size is known as soon as it exists (from
 // the PNG header); the pixels are decoded once, when a GL renderer first uploads
-// it, and the CPU copy is dropped after the upload. A lost GL context only
+// it, and the CPU copy is dropped after the upload. A picture may also be a
+// region of an atlas page: it keeps its own size (so sprites, hit boxes and
+// anchor points are the same), the page holds its pixels, and only the part
+// of it that has visible pixels (its trim) is drawn. A lost GL context only
 // marks the texture for upload again: it reloads from its file. A picture too
 // large for the renderer, one past the decoded-picture budget, and one whose
 // pixels cannot be allocated are refused with a log line; the game goes on.
@@ -29,6 +32,18 @@ public:
                                        std::vector<std::uint8_t> premultipliedRgba);
     // A GPU-only texture (render targets); it has no pixels to reload.
     static Texture2D* createRenderTarget(const std::string& name, int width, int height);
+    // A picture of width x height pixels on an atlas page: its visible part is
+    // the rectangle (x, y, w, h) of the page (rows from the top), lying at
+    // (left, top) in the picture; the rest of the picture is transparent. An
+    // empty rectangle is a picture with no visible pixel (it needs no page).
+    // `opaque`: every pixel of the picture is fully opaque.
+    struct Region {
+        int x = 0, y = 0, w = 0, h = 0;
+        int left = 0, top = 0;
+        bool opaque = false;
+    };
+    static Texture2D* createRegion(const std::string& name, Texture2D* page, int width, int height,
+                                   const Region& region, float pixelsPerPoint = 1.f);
 
     const std::string& name() const { return name_; }
     int pixelsWide() const { return width_; }
@@ -45,6 +60,17 @@ public:
     // (0..1; v = 0 is the top row). All of it unless the picture lives in an atlas.
     struct UV { float u0 = 0.f, v0 = 0.f, u1 = 1.f, v1 = 1.f; };
     const UV& uv() const { return uv_; }
+    // The part of the picture that has pixels to draw, as fractions of its
+    // size from the bottom left (x0, y0) to the top right (x1, y1); all of it
+    // unless the picture was trimmed; nothing (x1 <= x0) for an empty one.
+    struct Trim { float x0 = 0.f, y0 = 0.f, x1 = 1.f, y1 = 1.f; };
+    const Trim& trim() const { return trim_; }
+    bool hasPixelsToDraw() const { return trim_.x1 > trim_.x0 && trim_.y1 > trim_.y0; }
+    // Every pixel is fully opaque (known for atlas pictures).
+    bool isOpaque() const { return opaque_; }
+    // The texture GL binds to draw this picture: its atlas page, or itself.
+    Texture2D* glTexture() { return page_ ? page_.get() : this; }
+    const Texture2D* glTexture() const { return page_ ? page_.get() : this; }
 
     // ---- used by renderers ----
     // Premultiplied RGBA8 pixels, decoded on demand; nullptr when the file is
@@ -82,6 +108,14 @@ public:
     // they go away.
     static std::size_t decodedBytes();
 
+    // ---- render targets: the part drawn into since the last clear ----
+    // Nothing after a clear to transparent (and when new), all of it after a
+    // clear to any other colour; it grows by the bounds of what is drawn
+    // (texels, y up). trim() and uv() are that part, so a sprite showing the
+    // target covers only where something was drawn.
+    void clearDrawn(bool everything);
+    void addDrawn(float x0, float y0, float x1, float y1);
+
     // ---- render targets across a lost GL context ----
     // Every render target alive (rendering thread only).
     static const std::vector<Texture2D*>& renderTargets();
@@ -106,6 +140,10 @@ private:
     int height_ = 0;
     float pixelsPerPoint_ = 1.f;
     UV uv_;
+    Trim trim_;
+    RefPtr<Texture2D> page_;
+    bool region_ = false;
+    bool opaque_ = false;
     std::vector<std::uint8_t> pixels_;
     bool keepPixels_ = false;
     bool renderTarget_ = false;

@@ -35,12 +35,18 @@ public:
 
     // The quad this sprite draws under `state` (exposed for render textures and tests).
     Quad makeQuad(const DrawState& state) const;
+    // Opaque pictures at least this large (in square points: a quarter of the
+    // design window) are drawn without blending.
+    static constexpr float kOpaqueArea = 1024.f * 768.f / 4.f;
 
 protected:
     Sprite();
     ~Sprite() override;
 
 private:
+    // Whether only the picture's trimmed part is drawn.
+    bool trimmed() const;
+
     RefPtr<Texture2D> texture_;
     bool flipX_ = false;
     bool flipY_ = false;

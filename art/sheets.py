@@ -1,0 +1,81 @@
+"""Which pictures share atlas pages: one sheet per screen, its pictures in the
+order the screen draws them (lowest first). Patterns are shell-style (fnmatch)
+over the pictures' file names; a picture matches the first pattern of a sheet
+that names it, and may be on several sheets (the shared buttons are on the
+sheet of every screen that shows them, so each screen draws from its own pages).
+
+Left out on purpose: the side art (drawn only beside the design area), the
+particle textures (their own blend, so their own batch anyway) and the tooth
+panel's backdrop (a full-window picture shown only while the panel is open).
+A picture on no sheet, or too large for a page, is drawn from its own file.
+"""
+
+TREATMENT_UI = ["shelf.png", "PRE.png", "NEXT.png"]
+TOP_MENU = ["MENU.png", "setting.png", "HOME.png", "soundon.png", "soundof.png"]
+
+TEETH_TOOLS = [
+    "brush_bubble.png", "brush.png", "brush_btn.png", "shower.png", "cavity_remover_btn.png",
+    "germs_remover_btn?.png", "black_dent_remover_*.png", "blackdot_remover_btn?.png",
+    "reddot_remover?.png", "remove_water.png",
+]
+TEETH_TITLES = [
+    "REMOVE_CAVITY.png", "BRUSH_WITH_BUBBLES.png", "WASH_WITH_WATER.png", "REMOVE_GERMS.png",
+    "REMOVE_BLACK_DENT.png", "REMOVE_BALCK_DOT.png", "REMOVE_RED_DOT.png", "REMOVE_WATER_hint.png",
+    "SET_BRACES.png",
+]
+TEETH_DIRT = [
+    "black_dot?.png", "red_dot?.png",
+]
+TEETH_MIDDLE = [
+    "largeBrush copy.png", "cavity?.png", "blue_teeth?.png", "green_teeth?.png", "purple_teeth?.png",
+    "*_plop.png",
+]
+
+
+def teeth(face, water, lips, teeth_rows, black, extra, closed, braces, thumbs):
+    return ([face, water, lips[0], lips[1]] + teeth_rows + TEETH_DIRT + [black] + extra + [lips[2]]
+            + TEETH_MIDDLE + [closed, "cavity_piece.png"] + TREATMENT_UI + TEETH_TITLES
+            + TEETH_TOOLS + braces + ["teeth_sideview.png", "teeth_close.png", "teeth_bgTrasparent.png",
+                                      thumbs] + TOP_MENU + ["next_view.png"])
+
+
+SHEETS = {
+    "splash": ["splash_tessurik_landscape.png", "play_portrait.png"],
+    "home": ["bg.png", "name-ipad.png", "play.png", "purple_germ?.png", "green-germ1.png", "gren-germ2.png",
+             "red_germ1.png", "red_jerm2.png", "pipe.png", "soundon.png", "soundof.png", "SHARE.png"],
+    "level": ["BG_level.png", "CHARACTER?ANI?.png", "HOME.png", "soundon.png", "soundof.png"],
+    "teeth_girl": teeth("LIPS1_IPAD.png", "girlwaterani*_ipad.png",
+                        ["LIPS2_IPAD.png", "LIPS3_IPAD.png", "LIPS4_IPAD.png"],
+                        ["teeth*_up.png", "teeth*_dwn.png"], "black_teeth?.png", ["extrateeth_?.png"],
+                        "demo2.png", ["braces_btn?.png"], "teeth_thumb?.png"),
+    "teeth_boy": teeth("LIPS1_IPAD_boy.png", "boywaterani*_ipad.png",
+                       ["LIPS2_IPAD_boy.png", "LIPS3_IPAD_boy.png", "LIPS4_IPAD_boy.png"],
+                       ["teeth*_up_boy.png", "teeth*_dwn_boy.png", "teeth*_white_boy.png"],
+                       "boy_black_teeth?.png", ["extra_teeth_boy?.png"], "normal-lips.png1.png",
+                       ["up_boy.png", "dwn_boy.png"], "thumb?.png"),
+    "tongue": ["tongue_cleaner_view_girl_character.png", "boy_tongue_view_character.png", "tongue_cavity?.png",
+               "tongue_*blue?.png", "tongue_yellow?.png"] + TREATMENT_UI
+              + ["REMOVE_TONGUE_CAVITY.png", "TONGUE_GERMS_REMOVER.png", "MOUTH_FRESHNER.png", "black_dot4.png",
+                 "cavity_remover_btn_tongue*.png", "germs_remover_btn?.png", "spray?.png",
+                 "mouth_freshner_tongue.png"] + TOP_MENU,
+    "finished": ["normal_view_bg.png", "body_girl.png", "face_girl.png", "hair_girl.png", "ear_girl.png",
+                 "girl_*.png", "nose_girl.png", "normal_body_boy.png", "normal_face_boy.png",
+                 "normal_hair_boy.png", "ear_boy.png", "boy_white_part.png", "boy_eye_*.png", "boy_happy_1_eyebrow.png",
+                 "boy_1_happy_?.png", "normal_nose_boy.png",
+                 "left_boy_eye_animation_?.png", "playarea_*.png", "HOME.png", "soundon.png", "soundof.png"],
+}
+
+
+def members(names):
+    """Each sheet's pictures, in sheet order, from the pictures made."""
+    import fnmatch
+    out = {}
+    for sheet, patterns in SHEETS.items():
+        taken, order = set(), []
+        for pattern in patterns:
+            for name in sorted(n for n in names if fnmatch.fnmatchcase(n, pattern)):
+                if name not in taken:
+                    taken.add(name)
+                    order.append(name)
+        out[sheet] = order
+    return out
