@@ -39,6 +39,13 @@ def teeth(face, water, lips, teeth_rows, black, extra, closed, braces, thumbs):
                                       thumbs] + TOP_MENU + ["next_view.png"])
 
 
+def tongue(character):
+    return ([character, "tongue_cavity?.png", "tongue_*blue?.png", "tongue_yellow?.png"] + TREATMENT_UI
+            + ["REMOVE_TONGUE_CAVITY.png", "TONGUE_GERMS_REMOVER.png", "MOUTH_FRESHNER.png", "black_dot4.png",
+               "cavity_remover_btn_tongue*.png", "germs_remover_btn?.png", "spray?.png",
+               "mouth_freshner_tongue.png"] + TOP_MENU)
+
+
 SHEETS = {
     "splash": ["splash_tessurik_landscape.png", "play_portrait.png"],
     "home": ["bg.png", "name-ipad.png", "play.png", "purple_germ?.png", "green-germ1.png", "gren-germ2.png",
@@ -53,11 +60,9 @@ SHEETS = {
                        ["teeth*_up_boy.png", "teeth*_dwn_boy.png", "teeth*_white_boy.png"],
                        "boy_black_teeth?.png", ["extra_teeth_boy?.png"], "normal-lips.png1.png",
                        ["up_boy.png", "dwn_boy.png"], "thumb?.png"),
-    "tongue": ["tongue_cleaner_view_girl_character.png", "boy_tongue_view_character.png", "tongue_cavity?.png",
-               "tongue_*blue?.png", "tongue_yellow?.png"] + TREATMENT_UI
-              + ["REMOVE_TONGUE_CAVITY.png", "TONGUE_GERMS_REMOVER.png", "MOUTH_FRESHNER.png", "black_dot4.png",
-                 "cavity_remover_btn_tongue*.png", "germs_remover_btn?.png", "spray?.png",
-                 "mouth_freshner_tongue.png"] + TOP_MENU,
+    "tongue_girl": tongue("tongue_cleaner_view_girl_character.png"),
+    "tongue_boy": tongue("boy_tongue_view_character.png"),
+    # Both patients' finished screen on one sheet: it opens on their shared background.
     "finished": ["normal_view_bg.png", "body_girl.png", "face_girl.png", "hair_girl.png", "ear_girl.png",
                  "girl_*.png", "nose_girl.png", "normal_body_boy.png", "normal_face_boy.png",
                  "normal_hair_boy.png", "ear_boy.png", "boy_white_part.png", "boy_eye_*.png", "boy_happy_1_eyebrow.png",

@@ -7,9 +7,25 @@
 #include "base/log.h"
 #include "render/png.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace sprout {
 
 namespace {
+
+// Decoded pictures are large and live only until they are uploaded. glibc
+// raises its mmap threshold each time such a block is freed, so later ones
+// come from the heap and their pages stay resident after they are freed. A
+// fixed threshold keeps every large block in a mapping of its own, which
+// goes back to the system as soon as it is freed.
+void returnFreedPicturesToTheSystem() {
+#if defined(__GLIBC__) && defined(M_MMAP_THRESHOLD)
+    static const bool once = mallopt(M_MMAP_THRESHOLD, 256 * 1024) != 0;
+    (void)once;
+#endif
+}
 TextureDeleter g_deleter = nullptr;
 int g_maxSide = png::kMaxSide;
 std::size_t g_budget = Texture2D::kDefaultDecodedBudget;
@@ -123,6 +139,7 @@ const std::vector<std::uint8_t>* Texture2D::pixels() {
         broken_ = true;
         return nullptr;
     }
+    returnFreedPicturesToTheSystem();
     auto data = FileUtils::readPath(path_);
     png::Image img;
     if (!data || !png::decode(data->data(), data->size(), img, name_.c_str()) ||

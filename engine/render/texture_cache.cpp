@@ -59,6 +59,7 @@ void TextureCache::loadManifest() {
     if (manifestRead_ && path == manifestPath_) return;
     manifestRead_ = true;
     manifestPath_ = path;
+    manifestDir_ = path.substr(0, path.rfind('/') + 1);
     listed_.clear();
     sheets_.clear();
     sheetInUse_ = -1;
@@ -192,6 +193,11 @@ Texture2D* TextureCache::addImage(std::string_view file) {
             const float sets[2] = {sharp_ ? 2.f : 1.f, 1.f};
             for (int i = 0; i < (sharp_ ? 2 : 1); ++i) {
                 const std::string listedAs = (sets[i] == 2.f ? std::string(kSharpFolder) : std::string()) + key;
+                if (!listed_.count(listedAs)) continue;
+                // A file of that name earlier in the search path than the
+                // manifest's folder is the picture asked for.
+                const std::string own = FileUtils::instance().fullPathFor(listedAs);
+                if (!own.empty() && own.compare(0, manifestDir_.size(), manifestDir_) != 0) break;
                 const Place* place = choosePlace(listedAs);
                 if (!place) continue;
                 const std::string mapKey = regionKey(key, sheets_[static_cast<std::size_t>(place->sheet)]);

@@ -16,7 +16,8 @@
 // shows it) comes from the sheet in use: the sheet of the last picture asked
 // for that lies on one sheet only (a screen asks for its own pictures first),
 // else a sheet already loaded, else the first. A page that is missing or
-// broken is logged once and its pictures come from their own files.
+// broken is logged once and its pictures come from their own files, and so
+// does a picture whose own file is found before the manifest's folder.
 
 #include <string>
 #include <string_view>
@@ -91,6 +92,7 @@ private:
     std::unordered_map<std::string, Listed> listed_;
     std::vector<std::string> sheets_;
     std::string manifestPath_;
+    std::string manifestDir_;  // with its closing slash
     bool manifestRead_ = false;
     int sheetInUse_ = -1;
     std::unordered_map<std::string, bool> failed_;

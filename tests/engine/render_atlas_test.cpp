@@ -209,6 +209,27 @@ TEST_F(RenderAtlas, AMissingPageOrAWrongRowFallsBackToThePicturesOwnFile) {
     }
 }
 
+TEST_F(RenderAtlas, AFileFoundBeforeTheManifestsFolderIsThePictureShown) {
+    manifest(rows());
+    TempDir earlier;
+    writePng(earlier.file("dot.png"), plain(16, 16, kBlue));
+    FileUtils::instance().setSearchPaths({earlier.path(), pictures_.path()});
+    Scene* scene = runScene();
+    Sprite* s = Sprite::create("dot.png");
+    s->setPosition(32.f, 32.f);
+    scene->addChild(s);
+    Sprite* g = Sprite::create("green.png");  // on the page still
+    g->setPosition(8.f, 8.f);
+    scene->addChild(g);
+    runtime_->step();
+    EXPECT_TRUE(near(frame().atBottomUp(28, 28), kBlue));  // the whole 16 x 16, not the trimmed red dot
+    EXPECT_TRUE(near(frame().atBottomUp(8, 8), kGreen));
+    EXPECT_EQ(TextureCache::instance().pageCount(), 1u);
+    s->removeFromParent();
+    runtime_->step();
+    FileUtils::instance().setSearchPaths({pictures_.path()});
+}
+
 TEST_F(RenderAtlas, APictureWithNothingVisibleKeepsItsSizeAndNeedsNoPage) {
     manifest(rows());
     Scene* scene = runScene();
