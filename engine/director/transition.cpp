@@ -107,6 +107,10 @@ void TransitionFade::visit(Renderer& renderer, const DrawState& parent) {
         if (out_) out_->visit(renderer, parent);
         drawBlack(renderer, win, static_cast<std::uint8_t>(std::clamp(t * 2.f, 0.f, 1.f) * 255.f + 0.5f));
     } else {
+        // The old scene is not drawn again: its pictures go now, before the
+        // new one's come in, rather than when the old scene goes.
+        if (!outReleased_) renderer.releasePicturesNotDrawnThisFrame();
+        outReleased_ = true;
         if (in_) in_->visit(renderer, parent);
         drawBlack(renderer, win, static_cast<std::uint8_t>(std::clamp((1.f - t) * 2.f, 0.f, 1.f) * 255.f + 0.5f));
     }

@@ -45,6 +45,7 @@ public:
 
 private:
     using TransitionScene::TransitionScene;
+    bool outReleased_ = false;
 };
 
 // The new scene is revealed by a rectangle growing from the centre.

@@ -10,6 +10,7 @@
 #include "base/log.h"
 #include "director/director.h"
 #include "render/texture.h"
+#include "render/texture_cache.h"
 
 namespace sprout {
 
@@ -251,6 +252,7 @@ void GLRenderer::deleteNames(std::uint32_t name, std::uint32_t framebuffer, std:
 std::uint32_t GLRenderer::ensureTexture(Texture2D* t) {
     // A picture on an atlas page draws from the page.
     t = t->glTexture();
+    t->setDrawnInFrame(frame_);
     if (t->glGeneration() == generation_ && t->glName()) {
         // The context stayed: what was kept for it is not needed.
         if (t->hasKeptContent()) t->takeContent();
@@ -473,6 +475,7 @@ void GLRenderer::popClip() {
 }
 
 void GLRenderer::beginFrame() {
+    ++frame_;
     if (targets_.size() > 1) {
         logEngine("a render target was left open; drawing goes back to the surface");
         flush();
@@ -596,6 +599,17 @@ void GLRenderer::keepTargets() {
     glBindFramebuffer(GL_FRAMEBUFFER, top().framebuffer);
     while (glGetError() != GL_NO_ERROR) {
     }
+}
+
+void GLRenderer::releasePicturesNotDrawnThisFrame() {
+    if (!ready_) return;
+    flush();
+    TextureCache::instance().forEach([this](Texture2D* t) {
+        if (!t || t->isRenderTarget() || !t->glName() || t->glGeneration() != generation_) return;
+        if (t->drawnInFrame() == frame_) return;
+        deleteNames(t->glName(), t->glFramebuffer(), generation_);
+        t->setGl(0, 0, 0);
+    });
 }
 
 void GLRenderer::contextLost() {

@@ -65,6 +65,7 @@ public:
 
     // Reads every render target of this context back (see Renderer::keepTargets).
     void keepTargets() override;
+    void releasePicturesNotDrawnThisFrame() override;
     void contextLost();
     void contextRestored();
     std::uint32_t generation() const { return generation_; }
@@ -137,6 +138,7 @@ private:
     std::unordered_map<std::uint32_t, std::size_t> liveTextures_;  // GL name -> bytes
     std::unordered_set<std::uint32_t> liveFramebuffers_;
     int uploads_ = 0;
+    std::uint64_t frame_ = 0;  // frames begun, to stamp what each draws
 };
 
 }  // namespace sprout

@@ -93,6 +93,13 @@ public:
     // what render targets hold is kept, so that they come back as they were.
     virtual void keepTargets() {}
 
+    // Frees the GPU copy of every picture (and atlas page) not drawn yet in
+    // this frame; one drawn again later is read from its file again. For the
+    // moment a screen stops being drawn for good while the next one starts
+    // (a fade's middle): what only the old screen showed need not wait for
+    // that screen to go. Render targets keep theirs.
+    virtual void releasePicturesNotDrawnThisFrame() {}
+
     // True for renderers that draw nothing (tests without GL).
     virtual bool isNull() const { return false; }
 

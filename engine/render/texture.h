@@ -89,6 +89,9 @@ public:
         glFramebuffer_ = framebuffer;
         glGeneration_ = generation;
     }
+    // The renderer's frame that last drew it.
+    std::uint64_t drawnInFrame() const { return drawnFrame_; }
+    void setDrawnInFrame(std::uint64_t frame) { drawnFrame_ = frame; }
     // A render target flips v: its rows are stored bottom-up.
     bool flippedV() const { return renderTarget_; }
 
@@ -152,6 +155,7 @@ private:
     std::uint32_t glName_ = 0;
     std::uint32_t glFramebuffer_ = 0;
     std::uint32_t glGeneration_ = 0;
+    std::uint64_t drawnFrame_ = 0;
 };
 
 // Hook through which a GL renderer frees a texture's GL names when the texture

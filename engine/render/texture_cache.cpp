@@ -204,6 +204,8 @@ Texture2D* TextureCache::addImage(std::string_view file) {
                 if (auto it = textures_.find(mapKey); it != textures_.end()) return it->second.get();
                 const Listed& l = listed_[listedAs];
                 if (Texture2D* t = makeRegion(key, *place, l.width, l.height, sets[i])) {
+                    // The page has its pixels, but the resources are not whole.
+                    if (own.empty()) logEngine("missing picture \"%s\"; drawn from its atlas page", listedAs.c_str());
                     textures_[mapKey] = t;
                     return t;
                 }

@@ -274,6 +274,35 @@ TEST_F(RenderGlTransition, FadeGoesThroughBlack) {
     }
 }
 
+TEST_F(RenderGlTransition, AFadesSecondHalfHoldsOnlyTheNewScenesPictures) {
+    const std::string red = picture("red.png", Picture(8, 8, kRed));
+    const std::string green = picture("green.png", Picture(16, 16, kGreen));
+    const std::string blue = picture("blue.png", Picture(4, 4, kBlue));
+    // The blue square is on both scenes.
+    auto withBlue = [&](const std::string& file) {
+        Scene* sc = coloured(file);
+        Sprite* b = Sprite::create(blue);
+        b->setPosition(100.f, 100.f);
+        b->setScale(8.f);  // 4 x 4 pixels of the surface
+        sc->addChild(b);
+        return sc;
+    };
+    Director::instance().runWithScene(withBlue(red));
+    runtime_->step();
+    GLRenderer& gl = view_->renderer();
+    EXPECT_EQ(gl.texturesHeld(), 2);
+    Director::instance().replaceScene(TransitionFade::create(1.f, withBlue(green)));
+    runtime_->step(20);  // the old scene fading out: its pictures stay
+    EXPECT_EQ(gl.texturesHeld(), 2);
+    EXPECT_EQ(gl.textureBytes(), (8u * 8u + 4u * 4u) * 4u);
+    runtime_->step(20);  // the new one fading in: the old one's picture has gone
+    EXPECT_EQ(gl.texturesHeld(), 2);
+    EXPECT_EQ(gl.textureBytes(), (16u * 16u + 4u * 4u) * 4u);
+    runtime_->step(30);
+    EXPECT_TRUE(near(frame().atBottomUp(64, 48), kGreen));
+    EXPECT_TRUE(near(frame().atBottomUp(12, 12), kBlue));  // the shared square, read again
+}
+
 TEST_F(RenderGlTransition, ProgressInOutRevealsTheNewSceneFromTheCentre) {
     const std::string red = picture("red.png", Picture(8, 8, kRed));
     const std::string green = picture("green.png", Picture(8, 8, kGreen));

@@ -403,7 +403,9 @@ TEST_F(ScreenShapesOnce, PatientSelectionHoldsTheSameTexturesAfterTenTreatments)
     visit(Level_Screen::scene());
     const std::size_t firstBytes = g.view->renderer().textureBytes();
     const std::size_t firstCount = TextureCache::instance().size();
+    const int firstHeld = g.view->renderer().texturesHeld();
     std::size_t bytes[11] = {}, count[11] = {};
+    int held[11] = {};
     for (int i = 1; i <= 10; ++i) {
         const bool girl = i % 2 == 1;
         visit(girl ? Dent_View::scene() : Dent_View_Boy::scene());
@@ -412,9 +414,12 @@ TEST_F(ScreenShapesOnce, PatientSelectionHoldsTheSameTexturesAfterTenTreatments)
         visit(Level_Screen::scene());
         bytes[i] = g.view->renderer().textureBytes();
         count[i] = TextureCache::instance().size();
+        held[i] = g.view->renderer().texturesHeld();
     }
     EXPECT_EQ(bytes[10], bytes[1]);
     EXPECT_EQ(count[10], count[1]);
+    EXPECT_EQ(held[10], held[1]);
+    EXPECT_LE(held[1], firstHeld);
     EXPECT_LE(bytes[1], firstBytes);
     EXPECT_LE(count[1], firstCount);
     EXPECT_GT(bytes[1], 0u);
