@@ -128,10 +128,45 @@ Texture2D::~Texture2D() {
     if ((glName_ || glFramebuffer_) && g_deleter) g_deleter(glName_, glFramebuffer_, glGeneration_);
 }
 
+void Texture2D::prefetch() {
+    if (renderTarget_ || region_ || broken_ || path_.empty() || !pixels_.empty() || decoded_ || glName_) return;
+    const std::size_t bytes = decodedSize(width_, height_);
+    if (!counted_ && (bytes > g_budget || g_decoded > g_budget - bytes)) return;  // pixels() says why
+    returnFreedPicturesToTheSystem();
+    auto out = std::make_shared<Decoded>();
+    decoded_ = out;
+    // The job holds only its own result and the path: the texture may go first.
+    decoding_ = BackgroundWorker::shared().post([out, path = path_, name = name_, w = width_, h = height_] {
+        auto data = FileUtils::readPath(path);
+        png::Image img;
+        if (!data || !png::decode(data->data(), data->size(), img, name.c_str()) || img.width != w || img.height != h)
+            return;
+        png::premultiply(img.rgba);
+        out->rgba = std::move(img.rgba);
+        out->ok = true;
+    });
+}
+
 const std::vector<std::uint8_t>* Texture2D::pixels() {
     if (renderTarget_ || region_) return nullptr;
     if (!pixels_.empty()) return &pixels_;
     if (broken_ || path_.empty()) return nullptr;
+    if (decoded_) {
+        // Decoded on the worker: wait for what is left of it. A decode that
+        // failed is done again here, where its trouble is logged.
+        decoding_.wait();
+        std::shared_ptr<Decoded> d = std::move(decoded_);
+        decoding_ = BackgroundWorker::Task();
+        if (d->ok && d->rgba.size() == decodedSize(width_, height_)) {
+            const std::size_t bytes = decodedSize(width_, height_);
+            if (counted_ || (bytes <= g_budget && g_decoded <= g_budget - bytes)) {
+                pixels_ = std::move(d->rgba);
+                if (!counted_) g_decoded += bytes;
+                counted_ = true;
+                return &pixels_;
+            }
+        }
+    }
     const std::size_t bytes = decodedSize(width_, height_);
     if (!counted_ && (bytes > g_budget || g_decoded > g_budget - bytes)) {
         logEngine("picture \"%s\" (%dx%d) would take the decoded pictures past their budget of %zu MB; skipped",

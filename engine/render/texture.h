@@ -11,8 +11,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "base/background_worker.h"
 
 #include "base/geometry.h"
 #include "base/ref.h"
@@ -74,8 +77,15 @@ public:
 
     // ---- used by renderers ----
     // Premultiplied RGBA8 pixels, decoded on demand; nullptr when the file is
-    // gone or broken (logged once).
+    // gone or broken (logged once). A decode started by prefetch() is waited
+    // for and used.
     const std::vector<std::uint8_t>* pixels();
+    // Starts decoding the file on the shared background worker, so that the
+    // first upload finds the pixels ready (an atlas page of the screen being
+    // built, decoded while the screen before still shows). Nothing for a
+    // picture already decoded, uploaded, broken or not from a file, or one
+    // that would take the decoded pictures past their budget.
+    void prefetch();
     // Frees the CPU copy once it lives on the GPU (file-backed textures only).
     void dropPixels();
     bool isRenderTarget() const { return renderTarget_; }
@@ -156,6 +166,13 @@ private:
     std::uint32_t glFramebuffer_ = 0;
     std::uint32_t glGeneration_ = 0;
     std::uint64_t drawnFrame_ = 0;
+    // A decode running on the background worker, and where it leaves its result.
+    struct Decoded {
+        std::vector<std::uint8_t> rgba;  // premultiplied
+        bool ok = false;
+    };
+    std::shared_ptr<Decoded> decoded_;
+    BackgroundWorker::Task decoding_;
 };
 
 // Hook through which a GL renderer frees a texture's GL names when the texture

@@ -149,6 +149,9 @@ Texture2D* TextureCache::page(const std::string& file, float pixelsPerPoint) {
         return nullptr;
     }
     Texture2D* t = Texture2D::createFromFile(file, path, w, h, pixelsPerPoint);
+    // A page is wanted by a screen being built: decoded off the frame thread
+    // meanwhile (the screen before it, or a transition, is still drawn).
+    t->prefetch();
     pages_[file] = t;
     return t;
 }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/background_worker.h"
 #include "base/log.h"
 #include "director/director.h"
 #include "render/gl_renderer.h"
@@ -228,6 +229,21 @@ TEST_F(RenderAtlas, AFileFoundBeforeTheManifestsFolderIsThePictureShown) {
     s->removeFromParent();
     runtime_->step();
     FileUtils::instance().setSearchPaths({pictures_.path()});
+}
+
+TEST_F(RenderAtlas, APageIsDecodedOffTheFrameThreadAsSoonAsAPictureOnItIsAskedFor) {
+    manifest(rows());
+    Scene* scene = runScene();
+    Sprite* s = Sprite::create("dot.png");
+    s->setPosition(32.f, 32.f);
+    s->setScale(2.f);
+    scene->addChild(s);
+    // Decoded by the worker before any frame draws it: the file may go now.
+    BackgroundWorker::shared().waitIdle();
+    std::filesystem::remove(pictures_.file("atlas/s1-0.png"));
+    runtime_->step();
+    EXPECT_TRUE(near(frame().atBottomUp(31, 33), kRed));
+    EXPECT_EQ(gl().texturesHeld(), 1);
 }
 
 TEST_F(RenderAtlas, APictureWithNothingVisibleKeepsItsSizeAndNeedsNoPage) {
