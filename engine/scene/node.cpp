@@ -1,6 +1,7 @@
 #include "scene/node.h"
 
 #include <algorithm>
+#include <cassert>
 #include <atomic>
 #include <cmath>
 
@@ -277,11 +278,29 @@ void Node::visit(Renderer& renderer, const DrawState& parent) {
     forChildren.opacity = cascade_ ? mine.opacity : 255;
     forChildren.color = cascade_ ? mine.color : Color3B{};
 
+    // Drawing does not change the tree: a child list that changes while it is
+    // walked is a bug. It is logged each time, stops in a debug build, and
+    // otherwise ends this node's walk for the frame (what is left is drawn next
+    // frame); the walk never reads past the list.
     std::size_t i = 0;
     const std::size_t n = children_.size();
-    for (; i < n && children_[i]->z_ < 0; ++i) children_[i]->visit(renderer, forChildren);
+    for (; i < n && children_[i]->z_ < 0; ++i) {
+        children_[i]->visit(renderer, forChildren);
+        if (children_.size() != n) return treeChangedWhileDrawn(n);
+    }
     draw(renderer, mine);
-    for (; i < n; ++i) children_[i]->visit(renderer, forChildren);
+    if (children_.size() != n) return treeChangedWhileDrawn(n);
+    for (; i < n; ++i) {
+        children_[i]->visit(renderer, forChildren);
+        if (children_.size() != n) return treeChangedWhileDrawn(n);
+    }
+}
+
+void Node::treeChangedWhileDrawn(std::size_t before) const {
+    logEngine("scene: the children of a node changed while it was drawn (%zu, now %zu); the rest of its walk "
+              "is skipped this frame",
+              before, children_.size());
+    assert(!"the scene graph changed while it was drawn");
 }
 
 }  // namespace sprout

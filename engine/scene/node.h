@@ -211,6 +211,7 @@ private:
         (static_cast<T*>(target)->*fn)(dt);
     }
     void insertChild(Node* child, int z);
+    void treeChangedWhileDrawn(std::size_t before) const;
     void detachChild(std::size_t index, bool cleanup);
 
     Vec2 position_;

@@ -291,4 +291,57 @@ TEST_F(DirectorTest, AFloodOfHostWorkKeepsOnlyTheNewestAndLogsOnce) {
     EXPECT_EQ(logs.count("host calls wait for a frame; the oldest are dropped"), 2);
 }
 
+// Drawing must not change the tree. A node that removes siblings while it is
+// drawn is a bug: it is logged, the rest of its parent's walk is skipped that
+// frame (nothing is read past the changed list, nothing freed is touched), and
+// the next frame draws what is left.
+struct Counted : Node {
+    static Counted* make(int* draws) {
+        auto* c = new Counted;
+        c->draws_ = draws;
+        c->autorelease();
+        return c;
+    }
+    void draw(Renderer&, const DrawState&) override {
+        ++*draws_;
+        if (removeOnDraw && getParent()) {
+            removeOnDraw = false;
+            for (Node* victim : victims) getParent()->removeChild(victim, true);
+        }
+    }
+    int* draws_ = nullptr;
+    bool removeOnDraw = false;
+    std::vector<Node*> victims;
+};
+
+TEST_F(DirectorTest, ATreeChangedWhileItIsDrawnIsLoggedAndItsWalkStops) {
+    LogCapture logs;
+    Layer* parent = Layer::create();
+    scene()->addChild(parent);
+    int before = 0, remover = 0, after = 0;
+    Counted* first = Counted::make(&before);
+    Counted* culprit = Counted::make(&remover);
+    parent->addChild(first, 0);
+    parent->addChild(culprit, 1);
+    std::vector<Counted*> later;
+    for (int i = 0; i < 3; ++i) {
+        later.push_back(Counted::make(&after));
+        parent->addChild(later.back(), 2);
+    }
+    step();
+    ASSERT_EQ(after, 3);
+    // The culprit removes the sibling drawn before it and two of those after it.
+    culprit->removeOnDraw = true;
+    culprit->victims = {first, later[0], later[1]};
+    before = remover = after = 0;
+    step();
+    EXPECT_EQ(remover, 1);
+    EXPECT_EQ(after, 0) << "the walk went on over a list that changed under it";
+    EXPECT_TRUE(logs.contains("changed while it was drawn (5, now 2)")) << logs.text();
+    step();
+    EXPECT_EQ(remover, 2);
+    EXPECT_EQ(after, 1);
+    EXPECT_EQ(logs.count("changed while it was drawn"), 1);
+}
+
 }  // namespace
