@@ -65,6 +65,19 @@ sprout::Action* pressDip(float s);
 
 // The sound toggle item: "soundon.png" normal and selected, scaled fx, fy.
 sprout::MenuItemSprite* makeSoundButton(const Factors& f, sprout::MenuCallback callback);
+
+// The fields of the treatment screens' top-left menu and navigation, in their
+// order, as entries of a screen's field list (ScreenState.h).
+#define TREATMENT_MENU_FIELDS(F, C)             \
+    F(sprout::MenuItemSprite*, sound_button)    \
+    F(sprout::MenuItemSprite*, level_button)    \
+    F(sprout::MenuItemSprite*, home_button)     \
+    F(sprout::MenuItemSprite*, settings_button) \
+    F(sprout::Menu*, top_menu)                  \
+    F(sprout::MenuItemSprite*, next_button)     \
+    F(sprout::MenuItemSprite*, prev_button)     \
+    F(sprout::Menu*, nav_menu)
+
 // The top-left drop-down of the treatment screens: the settings button opens
 // and closes the sound, home and level items (`menu_selection`).
 struct DropDown {
