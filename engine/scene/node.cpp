@@ -119,6 +119,7 @@ void Node::setZOrder(int z) {
 void Node::insertChild(Node* child, int z) {
     child->z_ = z;
     child->arrival_ = ++g_arrival;
+    ++childChanges_;
     // Stable: after every child with a z-order not above this one.
     auto it = std::upper_bound(children_.begin(), children_.end(), z,
                                [](int zz, const Node* n) { return zz < n->z_; });
@@ -144,6 +145,7 @@ void Node::addChild(Node* child, int z, int tag) {
 void Node::detachChild(std::size_t index, bool cleanup) {
     Node* child = children_[index];
     children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(index));
+    ++childChanges_;
     if (child->running_) child->onExit();
     if (cleanup) child->cleanup();
     child->parent_ = nullptr;
@@ -279,20 +281,22 @@ void Node::visit(Renderer& renderer, const DrawState& parent) {
     forChildren.color = cascade_ ? mine.color : Color3B{};
 
     // Drawing does not change the tree: a child list that changes while it is
-    // walked is a bug. It is logged each time, stops in a debug build, and
-    // otherwise ends this node's walk for the frame (what is left is drawn next
-    // frame); the walk never reads past the list.
+    // walked (a child added, removed or reordered) is a bug. It is logged each
+    // time, stops in a debug build, and otherwise ends this node's walk for the
+    // frame (what is left is drawn next frame); the walk never reads past the
+    // list or visits a child twice.
     std::size_t i = 0;
     const std::size_t n = children_.size();
+    const std::uint32_t changes = childChanges_;
     for (; i < n && children_[i]->z_ < 0; ++i) {
         children_[i]->visit(renderer, forChildren);
-        if (children_.size() != n) return treeChangedWhileDrawn(n);
+        if (childChanges_ != changes) return treeChangedWhileDrawn(n);
     }
     draw(renderer, mine);
-    if (children_.size() != n) return treeChangedWhileDrawn(n);
+    if (childChanges_ != changes) return treeChangedWhileDrawn(n);
     for (; i < n; ++i) {
         children_[i]->visit(renderer, forChildren);
-        if (children_.size() != n) return treeChangedWhileDrawn(n);
+        if (childChanges_ != changes) return treeChangedWhileDrawn(n);
     }
 }
 

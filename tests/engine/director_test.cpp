@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -195,7 +196,6 @@ TEST_F(DirectorTest, AFrameDoesEveryDutyInOneOrder) {
     if (!sprout::testing::haveFfmpeg()) GTEST_SKIP() << "ffmpeg not installed";
     ASSERT_TRUE(sprout::testing::makeTone(pictures.path(), {"blip.mp3", 441, 0.05}));
     AudioEngine::selectBackend("none");  // sounds end by the wall clock
-    rt.addTeardown([] { AudioEngine::instance().end(); });
 
     TouchMarker* layer = TouchMarker::make();
     scene()->addChild(layer);
@@ -291,10 +291,10 @@ TEST_F(DirectorTest, AFloodOfHostWorkKeepsOnlyTheNewestAndLogsOnce) {
     EXPECT_EQ(logs.count("host calls wait for a frame; the oldest are dropped"), 2);
 }
 
-// Drawing must not change the tree. A node that removes siblings while it is
-// drawn is a bug: it is logged, the rest of its parent's walk is skipped that
-// frame (nothing is read past the changed list, nothing freed is touched), and
-// the next frame draws what is left.
+// Drawing must not change the tree. A node that changes its parent's child
+// list while it is drawn is a bug: it is logged, the rest of its parent's walk
+// is skipped that frame (nothing is read past the changed list, nothing freed
+// is touched, nothing is drawn twice), and the next frame draws what is there.
 struct Counted : Node {
     static Counted* make(int* draws) {
         auto* c = new Counted;
@@ -304,44 +304,73 @@ struct Counted : Node {
     }
     void draw(Renderer&, const DrawState&) override {
         ++*draws_;
-        if (removeOnDraw && getParent()) {
-            removeOnDraw = false;
-            for (Node* victim : victims) getParent()->removeChild(victim, true);
+        if (onDraw) {
+            const std::function<void()> change = std::move(onDraw);
+            onDraw = nullptr;
+            change();
         }
     }
     int* draws_ = nullptr;
-    bool removeOnDraw = false;
-    std::vector<Node*> victims;
+    std::function<void()> onDraw;
 };
 
 TEST_F(DirectorTest, ATreeChangedWhileItIsDrawnIsLoggedAndItsWalkStops) {
+    struct Tree {
+        Layer* parent;
+        Counted* first;
+        Counted* culprit;
+        std::vector<Counted*> later;
+        int before = 0, remover = 0, after = 0;
+    };
+    const struct {
+        const char* what;
+        void (*change)(Tree&);
+        const char* logged;
+        int afterNextFrame;
+    } kCases[] = {
+        {"removes the sibling before it and two after it",
+         [](Tree& t) {
+             for (Node* victim : {static_cast<Node*>(t.first), static_cast<Node*>(t.later[0]),
+                                  static_cast<Node*>(t.later[1])})
+                 t.parent->removeChild(victim, true);
+         },
+         "changed while it was drawn (5, now 2)", 1},
+        {"moves a later sibling behind every other",
+         [](Tree& t) { t.later[0]->setZOrder(-5); }, "changed while it was drawn (5, now 5)", 3},
+        {"adds a sibling", [](Tree& t) { t.parent->addChild(Counted::make(&t.after), 3); },
+         "changed while it was drawn (5, now 6)", 4},
+    };
     LogCapture logs;
-    Layer* parent = Layer::create();
-    scene()->addChild(parent);
-    int before = 0, remover = 0, after = 0;
-    Counted* first = Counted::make(&before);
-    Counted* culprit = Counted::make(&remover);
-    parent->addChild(first, 0);
-    parent->addChild(culprit, 1);
-    std::vector<Counted*> later;
-    for (int i = 0; i < 3; ++i) {
-        later.push_back(Counted::make(&after));
-        parent->addChild(later.back(), 2);
+    int logged = 0;
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        Tree t;
+        t.parent = Layer::create();
+        scene()->addChild(t.parent);
+        t.first = Counted::make(&t.before);
+        t.culprit = Counted::make(&t.remover);
+        t.parent->addChild(t.first, 0);
+        t.parent->addChild(t.culprit, 1);
+        for (int i = 0; i < 3; ++i) {
+            t.later.push_back(Counted::make(&t.after));
+            t.parent->addChild(t.later.back(), 2);
+        }
+        step();
+        ASSERT_EQ(t.after, 3);
+        t.culprit->onDraw = [&t, change = c.change] { change(t); };
+        t.before = t.remover = t.after = 0;
+        step();
+        EXPECT_EQ(t.remover, 1);
+        EXPECT_EQ(t.after, 0) << "the walk went on over a list that changed under it";
+        EXPECT_TRUE(logs.contains(c.logged)) << logs.text();
+        EXPECT_EQ(logs.count("changed while it was drawn"), ++logged);
+        t.after = 0;
+        step();
+        EXPECT_EQ(t.remover, 2);
+        EXPECT_EQ(t.after, c.afterNextFrame);
+        EXPECT_EQ(logs.count("changed while it was drawn"), logged) << "a tree left alone is not logged";
+        scene()->removeChild(t.parent, true);
     }
-    step();
-    ASSERT_EQ(after, 3);
-    // The culprit removes the sibling drawn before it and two of those after it.
-    culprit->removeOnDraw = true;
-    culprit->victims = {first, later[0], later[1]};
-    before = remover = after = 0;
-    step();
-    EXPECT_EQ(remover, 1);
-    EXPECT_EQ(after, 0) << "the walk went on over a list that changed under it";
-    EXPECT_TRUE(logs.contains("changed while it was drawn (5, now 2)")) << logs.text();
-    step();
-    EXPECT_EQ(remover, 2);
-    EXPECT_EQ(after, 1);
-    EXPECT_EQ(logs.count("changed while it was drawn"), 1);
 }
 
 }  // namespace
