@@ -84,11 +84,9 @@ using SixMenus = Nodes<sprout::Menu, 6>;
     F(int, replaced_tooth_number)                                                        \
     F(int, water_remover_state)                                                          \
     F(int, braces_state)                                                                 \
-    F(sprout::Vec2, touch_location)                                                      \
-    F(sprout::Size, win_size)                                                            \
+    SCREEN_TOUCH_FIELDS(F, C)                                                            \
     F(float, tool_return_time)                                                           \
-    F(float, x_factor)                                                                   \
-    F(float, y_factor)                                                                   \
+    SCREEN_FACTOR_FIELDS(F, C)                                                           \
     F(sprout::ParticleSystem*, shower_particles)                                         \
     F(sprout::RenderTexture*, paint_texture)                                             \
     F(sprout::Sprite*, paint_brush)                                                      \

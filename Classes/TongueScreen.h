@@ -55,10 +55,8 @@ enum Tag { kNextTag = 101, kPrevTag = 102, kSettingsTag = 101, kHomeTag = 102, k
     F(int, task_number)                            \
     F(int, cavity_tool_active)                     \
     F(int, germs_tool_active)                      \
-    F(sprout::Vec2, touch_location)                \
-    F(sprout::Size, win_size)                      \
-    F(float, x_factor)                             \
-    F(float, y_factor)                             \
+    SCREEN_TOUCH_FIELDS(F, C)                      \
+    SCREEN_FACTOR_FIELDS(F, C)                     \
     F(sprout::ParticleSystem*, spray_particles)    \
     F(sprout::Sprite*, character_sprite)           \
     F(sprout::Sprite*, tool_probe)                 \
