@@ -120,9 +120,8 @@ Vec2 Director::convertToUI(Vec2 p) const {
     return Vec2(p.x * f.sx + f.ox, frame.height - (p.y * f.sy + f.oy));
 }
 
-bool Director::isInDesignArea(Vec2 viewPoint) const {
+bool Director::designAreaContains(Vec2 d) const {
     if (policy_ != ResolutionPolicy::ShowAll) return true;
-    const Vec2 d = convertToGL(viewPoint);
     const Size win = getWinSize();
     return d.x >= 0.f && d.x <= win.width && d.y >= 0.f && d.y <= win.height;
 }
