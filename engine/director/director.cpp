@@ -7,6 +7,7 @@
 #include "audio/audio_engine.h"
 #include "base/log.h"
 #include "base/trace.h"
+#include "director/engine.h"
 #include "director/transition.h"
 #include "render/renderer.h"
 #include "render/texture_cache.h"
@@ -28,12 +29,7 @@ std::optional<ResolutionPolicy> resolutionPolicyNamed(std::string_view name) {
     return std::nullopt;
 }
 
-Director& Director::instance() {
-    // Never destroyed: scenes still held at exit would otherwise outlive the
-    // scheduler and action manager they call while being freed.
-    static Director* d = new Director;
-    return *d;
-}
+Director& Director::instance() { return Engine::current().director(); }
 
 void Director::setFrameSize(float width, float height) {
     frame_ = Size(width, height);

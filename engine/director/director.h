@@ -146,6 +146,7 @@ public:
     void reset();
 
 private:
+    friend class Engine;  // the only maker
     Director() = default;
     void swapScene();
     void runPosted();
