@@ -34,8 +34,10 @@ void drainReleasePool() {
 }
 }  // namespace
 
-Engine::Engine() : previous_(current_.load(std::memory_order_acquire)) {
+Engine::Engine() {
     // Current from the start: a service may reach those made before it.
+    previous_ = current_.load(std::memory_order_acquire);
+    if (previous_) previous_->next_ = this;
     current_.store(this, std::memory_order_release);
     settings_.reset(new SettingsStore);
     hostCalls_.reset(new HostCalls);
@@ -62,9 +64,13 @@ Engine::~Engine() {
     end(hostCalls_);
     end(settings_);
     drainReleasePool();
-    Engine* self = this;
-    if (!current_.compare_exchange_strong(self, previous_, std::memory_order_acq_rel))
+    if (previous_) previous_->next_ = next_;
+    if (next_) {
+        next_->previous_ = previous_;
         logEngine("engine: an engine ended while a newer one still runs; the newer one stays current");
+    } else {
+        current_.store(previous_, std::memory_order_release);
+    }
 }
 
 template <class T>

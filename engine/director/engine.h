@@ -22,8 +22,9 @@
 // alive, or, when none was made, the process's own engine (made on first use
 // and kept for the life of the process, as a host embedding the library needs;
 // its audio device is closed at process exit). Engines end in the reverse order
-// of their making. Tests make one per test (HeadlessRuntime does) so no state
-// leaks from one test into the next.
+// of their making; one that ends before a newer one is logged and leaves the
+// newer one current. Tests make one per test (HeadlessRuntime does) so no
+// state leaks from one test into the next.
 //
 // Not engine-owned: the file paths (FileUtils: the installation's folders) and
 // the release pool (the rendering thread's autoreleased objects); the engine
@@ -83,7 +84,9 @@ private:
     static Engine& processEngine();
     static std::atomic<Engine*> current_;
 
+    // The engines alive, oldest to newest; the newest is current.
     Engine* previous_ = nullptr;
+    Engine* next_ = nullptr;
     // In the order of making; ~Engine ends them explicitly in reverse.
     Owned<SettingsStore> settings_;
     Owned<HostCalls> hostCalls_;
