@@ -284,18 +284,23 @@ void Node::visit(Renderer& renderer, const DrawState& parent) {
     // walked (a child added, removed or reordered) is a bug. It is logged each
     // time, stops in a debug build, and otherwise ends this node's walk for the
     // frame (what is left is drawn next frame); the walk never reads past the
-    // list or visits a child twice.
+    // list or visits a child twice. A hidden child is passed over here, as its
+    // own walk would return at once: it draws nothing and changes nothing.
     std::size_t i = 0;
     const std::size_t n = children_.size();
     const std::uint32_t changes = childChanges_;
     for (; i < n && children_[i]->z_ < 0; ++i) {
-        children_[i]->visit(renderer, forChildren);
+        Node* child = children_[i];
+        if (!child->visible_) continue;
+        child->visit(renderer, forChildren);
         if (childChanges_ != changes) return treeChangedWhileDrawn(n);
     }
     draw(renderer, mine);
     if (childChanges_ != changes) return treeChangedWhileDrawn(n);
     for (; i < n; ++i) {
-        children_[i]->visit(renderer, forChildren);
+        Node* child = children_[i];
+        if (!child->visible_) continue;
+        child->visit(renderer, forChildren);
         if (childChanges_ != changes) return treeChangedWhileDrawn(n);
     }
 }
