@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ScreenCommon.h"
 #include "ScreenFlow.h"
 #include "ScreenState.h"
 #include "base/geometry.h"
@@ -68,10 +69,8 @@ const FinishedPatient& boy();
 // the state dump (which gives the groups in the patient's order).
 using TwoSprites = Nodes<sprout::Sprite, 2>;
 #define FINISHED_COMMON_FIELDS(F, C) \
-    F(sprout::Vec2, touch_location)  \
-    F(sprout::Size, win_size)        \
-    F(float, x_factor)               \
-    F(float, y_factor)
+    SCREEN_TOUCH_FIELDS(F, C)        \
+    SCREEN_FACTOR_FIELDS(F, C)
 #define FINISHED_PLAY_AREA_FIELDS(F, C)     \
     F(sprout::Sprite*, background_sprite)   \
     F(sprout::Sprite*, giveme_hand)         \

@@ -175,20 +175,7 @@ void HelloWorld::onBackKey() {
 }
 
 void HelloWorld::describe(ScreenState& out) const {
-    out.add("touch_location", touch_location);
-    out.add("win_size", win_size);
-    out.add("x_factor", x_factor);
-    out.add("y_factor", y_factor);
-    out.add("bg_sprite", bg_sprite);
-    out.add("title_sprite", title_sprite);
-    out.add("pipe_sprite", pipe_sprite);
-    out.add("germ_purple", germ_purple);
-    out.add("germ_green", germ_green);
-    out.add("germ_red", germ_red);
-    out.add("share_button", share_button);
-    out.add("play_button", play_button);
-    out.add("sound_button", sound_button);
-    out.add("sound_menu", sound_menu);
+    SCREEN_DUMP(HOME_SCREEN_FIELDS)
     out.add("share_guard", numberOfRunningActions() > 0);
     out.add("show_more_pending", isScheduled(&HelloWorld::showMore));
 }

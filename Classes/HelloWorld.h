@@ -4,10 +4,26 @@
 // Play opens patient selection; share takes a picture of the screen (without
 // its buttons) and hands it to the host's share sheet.
 
+#include "ScreenCommon.h"
 #include "ScreenState.h"
 #include "scene/layer.h"
 #include "scene/menu.h"
 #include "scene/sprite.h"
+
+// The fields in their order (ScreenState.h); the dump adds whether the share
+// button is guarded and whether the delayed buttons are still to come.
+#define HOME_SCREEN_FIELDS(F, C)         \
+    SCREEN_TOUCH_FIELDS(F, C)            \
+    SCREEN_FACTOR_FIELDS(F, C)           \
+    F(sprout::Sprite*, bg_sprite)        \
+    F(sprout::Sprite*, title_sprite)     \
+    F(sprout::Sprite*, pipe_sprite)      \
+    F(sprout::Sprite*, germ_purple)      \
+    F(sprout::Sprite*, germ_green)       \
+    F(sprout::Sprite*, germ_red)         \
+    F(sprout::Sprite*, share_button)     \
+    F(sprout::Sprite*, play_button)      \
+    SOUND_MENU_FIELDS(F, C)
 
 class HelloWorld : public sprout::Layer, public DescribedScreen {
 public:
@@ -28,20 +44,7 @@ public:
     const char* screenClass() const override { return "HelloWorld"; }
     void describe(ScreenState& out) const override;
 
-    sprout::Vec2 touch_location;
-    sprout::Size win_size;
-    float x_factor = 0.f;
-    float y_factor = 0.f;
-    sprout::Sprite* bg_sprite = nullptr;
-    sprout::Sprite* title_sprite = nullptr;
-    sprout::Sprite* pipe_sprite = nullptr;
-    sprout::Sprite* germ_purple = nullptr;
-    sprout::Sprite* germ_green = nullptr;
-    sprout::Sprite* germ_red = nullptr;
-    sprout::Sprite* share_button = nullptr;
-    sprout::Sprite* play_button = nullptr;
-    sprout::MenuItemSprite* sound_button = nullptr;
-    sprout::Menu* sound_menu = nullptr;
+    SCREEN_FIELDS(HOME_SCREEN_FIELDS)
 
 private:
     void storeTouch(const sprout::TouchSet& touches);

@@ -132,16 +132,6 @@ void Level_Screen::onTouchesCancelled(const TouchSet& touches) { storeTouch(touc
 void Level_Screen::onBackKey() { flow::go(flow::ScreenId::Level_Screen, flow::Trigger::Back); }
 
 void Level_Screen::describe(ScreenState& out) const {
-    out.add("touch_location", touch_location);
-    out.add("win_size", win_size);
-    out.add("chosen_patient", chosen_patient);
-    out.add("x_factor", x_factor);
-    out.add("y_factor", y_factor);
-    out.add("bg_sprite", bg_sprite);
-    out.add("boy_character", boy_character);
-    out.add("girl_character", girl_character);
-    out.add("home_button", home_button);
-    out.add("sound_button", sound_button);
-    out.add("sound_menu", sound_menu);
+    SCREEN_DUMP(LEVEL_SCREEN_FIELDS)
     out.add("open_level_pending", isScheduled(&Level_Screen::open_level));
 }

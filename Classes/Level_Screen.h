@@ -4,6 +4,7 @@
 // sound toggle drop in from above. Every visit asks the host for a full-screen
 // advertisement, and the host message "ChangeLabelSelector" sends the player home.
 
+#include "ScreenCommon.h"
 #include "ScreenState.h"
 #include "scene/layer.h"
 #include "scene/menu.h"
@@ -12,6 +13,18 @@
 namespace sprout {
 class MessageParams;
 }
+
+// The fields in their order (ScreenState.h); `chosen_patient` starts at
+// kNone (0). The dump adds whether the chosen patient's screen is to come.
+#define LEVEL_SCREEN_FIELDS(F, C)          \
+    SCREEN_TOUCH_FIELDS(F, C)              \
+    F(int, chosen_patient)                 \
+    SCREEN_FACTOR_FIELDS(F, C)             \
+    F(sprout::Sprite*, bg_sprite)          \
+    F(sprout::Sprite*, boy_character)      \
+    F(sprout::Sprite*, girl_character)     \
+    F(sprout::Sprite*, home_button)        \
+    SOUND_MENU_FIELDS(F, C)
 
 class Level_Screen : public sprout::Layer, public DescribedScreen {
 public:
@@ -36,17 +49,7 @@ public:
     const char* screenClass() const override { return "Level_Screen"; }
     void describe(ScreenState& out) const override;
 
-    sprout::Vec2 touch_location;
-    sprout::Size win_size;
-    int chosen_patient = kNone;
-    float x_factor = 0.f;
-    float y_factor = 0.f;
-    sprout::Sprite* bg_sprite = nullptr;
-    sprout::Sprite* boy_character = nullptr;
-    sprout::Sprite* girl_character = nullptr;
-    sprout::Sprite* home_button = nullptr;
-    sprout::MenuItemSprite* sound_button = nullptr;
-    sprout::Menu* sound_menu = nullptr;
+    SCREEN_FIELDS(LEVEL_SCREEN_FIELDS)
 
 private:
     float uniformScale() const { return (x_factor + y_factor) / 2.f; }

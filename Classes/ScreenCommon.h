@@ -65,6 +65,33 @@ sprout::Action* pressDip(float s);
 
 // The sound toggle item: "soundon.png" normal and selected, scaled fx, fy.
 sprout::MenuItemSprite* makeSoundButton(const Factors& f, sprout::MenuCallback callback);
+
+// Field lists (ScreenState.h) that several screens name as entries of their
+// own lists, so a shared field has one declaration and one dump entry.
+//
+// The last touch's design point and the window size the screen was laid out for.
+#define SCREEN_TOUCH_FIELDS(F, C)   \
+    F(sprout::Vec2, touch_location) \
+    F(sprout::Size, win_size)
+// The design factors (`Factors::fx`, `Factors::fy`).
+#define SCREEN_FACTOR_FIELDS(F, C) \
+    F(float, x_factor)             \
+    F(float, y_factor)
+// The sound toggle of the home screen and patient selection, and its menu.
+#define SOUND_MENU_FIELDS(F, C)              \
+    F(sprout::MenuItemSprite*, sound_button) \
+    F(sprout::Menu*, sound_menu)
+// The treatment screens' top-left menu and navigation.
+#define TREATMENT_MENU_FIELDS(F, C)             \
+    F(sprout::MenuItemSprite*, sound_button)    \
+    F(sprout::MenuItemSprite*, level_button)    \
+    F(sprout::MenuItemSprite*, home_button)     \
+    F(sprout::MenuItemSprite*, settings_button) \
+    F(sprout::Menu*, top_menu)                  \
+    F(sprout::MenuItemSprite*, next_button)     \
+    F(sprout::MenuItemSprite*, prev_button)     \
+    F(sprout::Menu*, nav_menu)
+
 // The top-left drop-down of the treatment screens: the settings button opens
 // and closes the sound, home and level items (`menu_selection`).
 struct DropDown {

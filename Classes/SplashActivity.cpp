@@ -68,10 +68,5 @@ void SplashActivity::onBackKey() {
 }
 
 void SplashActivity::describe(ScreenState& out) const {
-    out.add("win_size", win_size);
-    out.add("x_factor", x_factor);
-    out.add("y_factor", y_factor);
-    out.add("touch_location", touch_location);
-    out.add("splash_sprite", splash_sprite);
-    out.add("play_button", play_button);
+    SCREEN_DUMP(SPLASH_SCREEN_FIELDS)
 }

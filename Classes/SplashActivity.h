@@ -4,9 +4,19 @@
 // background music and opens the home screen; one that ends anywhere else asks
 // the host for its more-apps page.
 
+#include "ScreenCommon.h"
 #include "ScreenState.h"
 #include "scene/layer.h"
 #include "scene/sprite.h"
+
+// The fields in their order (ScreenState.h). Here `touch_location` is in
+// the layer's coordinates and is dumped after the factors.
+#define SPLASH_SCREEN_FIELDS(F, C)      \
+    F(sprout::Size, win_size)           \
+    SCREEN_FACTOR_FIELDS(F, C)          \
+    F(sprout::Vec2, touch_location)     \
+    F(sprout::Sprite*, splash_sprite)   \
+    F(sprout::Sprite*, play_button)
 
 class SplashActivity : public sprout::Layer, public DescribedScreen {
 public:
@@ -23,12 +33,7 @@ public:
     const char* screenClass() const override { return "SplashActivity"; }
     void describe(ScreenState& out) const override;
 
-    sprout::Size win_size;
-    sprout::Sprite* splash_sprite = nullptr;
-    sprout::Sprite* play_button = nullptr;
-    sprout::Vec2 touch_location;  // in the layer's coordinates
-    float x_factor = 0.f;
-    float y_factor = 0.f;
+    SCREEN_FIELDS(SPLASH_SCREEN_FIELDS)
 
 private:
     void storeTouch(const sprout::TouchSet& touches);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "ScreenCommon.h"
 #include "ScreenState.h"
 #include "TeethPatients.h"
 #include "base/ref.h"
@@ -83,11 +84,9 @@ using SixMenus = Nodes<sprout::Menu, 6>;
     F(int, replaced_tooth_number)                                                        \
     F(int, water_remover_state)                                                          \
     F(int, braces_state)                                                                 \
-    F(sprout::Vec2, touch_location)                                                      \
-    F(sprout::Size, win_size)                                                            \
+    SCREEN_TOUCH_FIELDS(F, C)                                                            \
     F(float, tool_return_time)                                                           \
-    F(float, x_factor)                                                                   \
-    F(float, y_factor)                                                                   \
+    SCREEN_FACTOR_FIELDS(F, C)                                                           \
     F(sprout::ParticleSystem*, shower_particles)                                         \
     F(sprout::RenderTexture*, paint_texture)                                             \
     F(sprout::Sprite*, paint_brush)                                                      \
@@ -140,14 +139,7 @@ using SixMenus = Nodes<sprout::Menu, 6>;
     F(int, water_frame)                                                                  \
     F(sprout::Sprite*, hint_sprite)                                                      \
     F(int, cavity_variant)                                                               \
-    F(sprout::MenuItemSprite*, sound_button)                                             \
-    F(sprout::MenuItemSprite*, level_button)                                             \
-    F(sprout::MenuItemSprite*, home_button)                                              \
-    F(sprout::MenuItemSprite*, settings_button)                                          \
-    F(sprout::Menu*, top_menu)                                                           \
-    F(sprout::MenuItemSprite*, next_button)                                              \
-    F(sprout::MenuItemSprite*, prev_button)                                              \
-    F(sprout::Menu*, nav_menu)                                                           \
+    TREATMENT_MENU_FIELDS(F, C)                                                          \
     F(sprout::MenuItemSprite*, panel_background_item)                                    \
     F(sprout::MenuItemSprite*, side_view_item)                                           \
     F(sprout::MenuItemSprite*, panel_close_item)                                         \

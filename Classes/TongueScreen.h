@@ -13,6 +13,7 @@
 
 #include <vector>
 
+#include "ScreenCommon.h"
 #include "ScreenFlow.h"
 #include "ScreenState.h"
 #include "base/geometry.h"
@@ -54,10 +55,8 @@ enum Tag { kNextTag = 101, kPrevTag = 102, kSettingsTag = 101, kHomeTag = 102, k
     F(int, task_number)                            \
     F(int, cavity_tool_active)                     \
     F(int, germs_tool_active)                      \
-    F(sprout::Vec2, touch_location)                \
-    F(sprout::Size, win_size)                      \
-    F(float, x_factor)                             \
-    F(float, y_factor)                             \
+    SCREEN_TOUCH_FIELDS(F, C)                      \
+    SCREEN_FACTOR_FIELDS(F, C)                     \
     F(sprout::ParticleSystem*, spray_particles)    \
     F(sprout::Sprite*, character_sprite)           \
     F(sprout::Sprite*, tool_probe)                 \
@@ -73,14 +72,7 @@ enum Tag { kNextTag = 101, kPrevTag = 102, kSettingsTag = 101, kHomeTag = 102, k
     F(sprout::Sprite*, yellow_stain)               \
     F(sprout::Sprite*, hint_sprite)                \
     F(sprout::Sprite*, spray_sprite)               \
-    F(sprout::MenuItemSprite*, sound_button)       \
-    F(sprout::MenuItemSprite*, level_button)       \
-    F(sprout::MenuItemSprite*, home_button)        \
-    F(sprout::MenuItemSprite*, settings_button)    \
-    F(sprout::Menu*, top_menu)                     \
-    F(sprout::MenuItemSprite*, next_button)        \
-    F(sprout::MenuItemSprite*, prev_button)        \
-    F(sprout::Menu*, nav_menu)
+    TREATMENT_MENU_FIELDS(F, C)
 using FourSprites = Nodes<sprout::Sprite, 4>;
 
 class TongueScreen : public sprout::Layer, public DescribedScreen {

@@ -48,13 +48,13 @@ constexpr int kScreenCount = static_cast<int>(sizeof kScreens / sizeof kScreens[
 struct Game {
     explicit Game(int w, int h) {
         setLogSink([](std::string_view) {});
-        AudioEngine::selectBackend("none");
         HeadlessRuntime::Options o;
         o.width = static_cast<float>(w);
         o.height = static_cast<float>(h);
         o.withDesignResolution = false;
         o.fit = ResolutionPolicy::ShowAll;
         rt = std::make_unique<HeadlessRuntime>(o);
+        AudioEngine::selectBackend("none");
         GlView::Options vo;
         vo.width = w;
         vo.height = h;
@@ -67,9 +67,9 @@ struct Game {
         rt->step();
     }
     ~Game() {
-        rt.reset();
+        app.reset();
+        rt.reset();  // the engine ends while the GL view lives
         view.reset();
-        AudioEngine::instance().end();
         setLogSink(nullptr);
     }
     std::unique_ptr<HeadlessRuntime> rt;

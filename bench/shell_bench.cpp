@@ -24,8 +24,6 @@
 #include "director/director.h"
 #include "platform/gl_view.h"
 #include "platform/headless_runtime.h"
-#include "render/particle_system.h"
-#include "render/texture_cache.h"
 
 namespace {
 std::atomic<long> g_allocations{0};
@@ -86,17 +84,9 @@ struct Running {
         Director::instance().replaceScene(screen == Screen::Home ? HelloWorld::scene() : Level_Screen::scene());
         rt.advance(3.0);  // everything has arrived; the shower is in full flow
     }
-    ~Running() {
-        Director::instance().reset();
-        TextureCache::instance().removeAll();
-        ParticleCache::instance().clear();
-        rt.setRenderer(nullptr);
-        gl.reset();
-        AudioEngine::instance().end();
-        setLogSink(nullptr);
-    }
+    ~Running() { setLogSink(nullptr); }
+    std::unique_ptr<GlView> gl;  // outlives the runtime's engine and its textures
     HeadlessRuntime rt;
-    std::unique_ptr<GlView> gl;
 };
 
 void frames(benchmark::State& state, Screen screen, bool withGl) {

@@ -78,18 +78,14 @@ struct DrillScene {
         view->cavities[0]->setScale(100.f);
         view->cavity_tool_active = 1;
         finger = Touch::create(0);
-        finger->begin(rt.toView(Vec2(300, 300)));
+        finger->begin(Vec2(300, 300), rt.toView(Vec2(300, 300)));
     }
-    ~DrillScene() {
-        finger.reset();
-        AudioEngine::instance().end();
-        setLogSink(nullptr);
-    }
+    ~DrillScene() { setLogSink(nullptr); }
     // One move event of `length` design units, back and forth.
     void stroke(int length, int event) {
         view->cavities[0]->setOpacity(255);  // never bursts
         const float x = (event % 2) ? 300.f : 300.f + static_cast<float>(length);
-        finger->setTouchInfo(rt.toView(Vec2(x, 300)));
+        finger->moveTo(Vec2(x, 300), rt.toView(Vec2(x, 300)));
         view->onTouchesMoved({finger.get()});
     }
 

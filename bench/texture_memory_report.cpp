@@ -46,6 +46,7 @@ std::map<std::string, std::size_t> measure(int w, int h) {
     o.withDesignResolution = false;
     o.fit = ResolutionPolicy::ShowAll;
     HeadlessRuntime rt(o);
+    AudioEngine::selectBackend("none");
     GlView::Options vo;
     vo.width = w;
     vo.height = h;
@@ -81,8 +82,7 @@ std::map<std::string, std::size_t> measure(int w, int h) {
             std::fprintf(stderr, "the boy's play stopped: %s\n", player.stoppedBecause().c_str());
         rt.step();
     }
-    Director::instance().reset();
-    AudioEngine::instance().end();
+    Director::instance().reset();  // the scenes and their textures go while the GL view lives
     return peaks;
 }
 
@@ -101,7 +101,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "texture_memory_report: the game's Resources/ (with 2x/) are not built\n");
         return 1;
     }
-    AudioEngine::selectBackend("none");
     setLogSink([](std::string_view) {});
     const auto one = measure(1024, 768);
     const auto two = measure(2048, 1536);

@@ -43,8 +43,8 @@ void tongueFrame(benchmark::State& state, bool gl) {
     const int moves = static_cast<int>(state.range(0));
     const bool held = state.range(1) != 0;
 
-    AudioEngine::selectBackend("none");
     auto rt = std::make_unique<HeadlessRuntime>();
+    AudioEngine::selectBackend("none");
     std::unique_ptr<GlView> view;
     if (gl) {
         GlView::Options vo;
@@ -97,7 +97,6 @@ void tongueFrame(benchmark::State& state, bool gl) {
     state.counters["children"] = static_cast<double>(screen->getChildren().size());
 
     rt.reset();
-    AudioEngine::instance().end();
 }
 
 void BM_TongueFrame(benchmark::State& state) { tongueFrame(state, false); }

@@ -21,6 +21,7 @@
 #include "base/file_utils.h"
 #include "base/log.h"
 #include "base/trace.h"
+#include "director/engine.h"
 
 namespace sprout {
 
@@ -166,10 +167,7 @@ void AudioEngine::Load::run() {
     }
 }
 
-AudioEngine& AudioEngine::instance() {
-    static AudioEngine engine;
-    return engine;
-}
+AudioEngine& AudioEngine::instance() { return Engine::current().audio(); }
 
 AudioEngine::AudioEngine() : s_(std::make_unique<State>()) {}
 

@@ -122,6 +122,7 @@ public:
     AudioEngine& operator=(const AudioEngine&) = delete;
 
 private:
+    friend class Engine;  // the only maker
     AudioEngine();
     ~AudioEngine();
 

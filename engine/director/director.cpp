@@ -7,6 +7,7 @@
 #include "audio/audio_engine.h"
 #include "base/log.h"
 #include "base/trace.h"
+#include "director/engine.h"
 #include "director/transition.h"
 #include "render/renderer.h"
 #include "render/texture_cache.h"
@@ -28,12 +29,7 @@ std::optional<ResolutionPolicy> resolutionPolicyNamed(std::string_view name) {
     return std::nullopt;
 }
 
-Director& Director::instance() {
-    // Never destroyed: scenes still held at exit would otherwise outlive the
-    // scheduler and action manager they call while being freed.
-    static Director* d = new Director;
-    return *d;
-}
+Director& Director::instance() { return Engine::current().director(); }
 
 void Director::setFrameSize(float width, float height) {
     frame_ = Size(width, height);
@@ -120,9 +116,8 @@ Vec2 Director::convertToUI(Vec2 p) const {
     return Vec2(p.x * f.sx + f.ox, frame.height - (p.y * f.sy + f.oy));
 }
 
-bool Director::isInDesignArea(Vec2 viewPoint) const {
+bool Director::designAreaContains(Vec2 d) const {
     if (policy_ != ResolutionPolicy::ShowAll) return true;
-    const Vec2 d = convertToGL(viewPoint);
     const Size win = getWinSize();
     return d.x >= 0.f && d.x <= win.width && d.y >= 0.f && d.y <= win.height;
 }

@@ -78,9 +78,10 @@ public:
     // Surface pixels (origin top left) to design points (origin bottom left), and back.
     Vec2 convertToGL(Vec2 viewPoint) const;
     Vec2 convertToUI(Vec2 glPoint) const;
-    // True when a surface pixel (origin top left) lies on the design area,
-    // not on the bands beside it.
-    bool isInDesignArea(Vec2 viewPoint) const;
+    // True when a surface pixel (origin top left), or a design point, lies on
+    // the design area, not on the bands beside it (always under exact fit).
+    bool isInDesignArea(Vec2 viewPoint) const { return designAreaContains(convertToGL(viewPoint)); }
+    bool designAreaContains(Vec2 designPoint) const;
     // Pixels per point of the pictures loaded (1, or 2 for the sharp set).
     float getContentScaleFactor() const { return contentScale_; }
     void setContentScaleFactor(float scale);
@@ -145,6 +146,7 @@ public:
     void reset();
 
 private:
+    friend class Engine;  // the only maker
     Director() = default;
     void swapScene();
     void runPosted();

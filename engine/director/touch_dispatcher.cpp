@@ -124,11 +124,11 @@ void TouchDispatcher::collect(Scene* running) {
     for (Layer* l : layers_) keepAlive_.emplace_back(l);
 }
 
-bool TouchDispatcher::beginsOnDesignArea(Vec2 view) const {
+bool TouchDispatcher::beginsOnDesignArea(Vec2 design) const {
     // A finger put down on the side art beside the design area touches
     // nothing: its whole gesture is dropped (it never begins). A gesture that
     // began on the design area keeps all its events wherever they go.
-    return Director::instance().isInDesignArea(view);
+    return Director::instance().designAreaContains(design);
 }
 
 void TouchDispatcher::dispatch(Scene* running, bool allowed) {
@@ -173,10 +173,14 @@ void TouchDispatcher::handle(const Event& e, const TouchPoint* pts, Scene* runni
     const bool began = e.phase == TouchPhase::Began;
     if (began && allowed && running) collect(running);
 
+    const Director& director = Director::instance();
     for (int i = 0; i < e.count; ++i) {
         const TouchPoint& p = pts[e.first + i];
+        // The one place a surface pixel becomes a design point: every reader
+        // (menus, layers, the state dump) gets the touch's stored location.
         const Vec2 view(p.x, p.y);
-        if (began && !beginsOnDesignArea(view)) continue;
+        const Vec2 design = director.convertToGL(view);
+        if (began && !beginsOnDesignArea(design)) continue;
         if (began) {
             auto& a = touches_[p.id];
             if (a.touch) {
@@ -184,14 +188,13 @@ void TouchDispatcher::handle(const Event& e, const TouchPoint* pts, Scene* runni
                 if (Menu* m = a.menu.get()) m->cancelTouch();
             }
             a.touch = Touch::create(p.id);
-            a.touch->begin(view);
+            a.touch->begin(design, view);
             a.scene = WeakRef<Scene>(running);
             a.menu = WeakRef<Menu>();
             if (!allowed || !running) continue;
-            const Vec2 world = a.touch->getLocation();
             bool claimed = false;
             for (Menu* m : menus_) {
-                if (m->claimTouch(world)) {
+                if (m->claimTouch(design)) {
                     a.menu = WeakRef<Menu>(m);
                     claimed = true;
                     break;
@@ -204,15 +207,14 @@ void TouchDispatcher::handle(const Event& e, const TouchPoint* pts, Scene* runni
         auto it = touches_.find(p.id);
         if (it == touches_.end()) continue;  // never began (or began before a reset)
         Active& a = it->second;
-        a.touch->setTouchInfo(view);
+        a.touch->moveTo(design, view);
         const bool sameScene = a.scene.get() == running && running;
         const bool finished = e.phase == TouchPhase::Ended || e.phase == TouchPhase::Cancelled;
         if (allowed && sameScene) {
             if (Menu* m = a.menu.get()) {
                 RefPtr<Menu> keep(m);
-                const Vec2 world = a.touch->getLocation();
-                if (e.phase == TouchPhase::Moved) m->trackTouch(world);
-                else if (e.phase == TouchPhase::Ended) m->endTouch(world);
+                if (e.phase == TouchPhase::Moved) m->trackTouch(design);
+                else if (e.phase == TouchPhase::Ended) m->endTouch(design);
                 else m->cancelTouch();
             } else {
                 set_.push_back(a.touch.get());

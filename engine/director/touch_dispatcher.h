@@ -2,7 +2,8 @@
 // Delivers touches and the back key to the running scene.
 //
 // Platform threads post raw events (surface pixels, origin top left); the
-// director dispatches them once per frame on the rendering thread. Menus are
+// director dispatches them once per frame on the rendering thread, where each
+// point is converted into the design space once and stored in its Touch. Menus are
 // served first, topmost first: a menu that claims a touch keeps it for the
 // whole gesture and no layer sees it. Every touch-enabled layer then receives
 // the remaining touches of the event as one set. A gesture belongs to the scene
@@ -88,7 +89,7 @@ private:
     bool dropOldest();
     void handle(const Event& e, const TouchPoint* pts, Scene* running, bool allowed);
     void collect(Scene* running);
-    bool beginsOnDesignArea(Vec2 view) const;
+    bool beginsOnDesignArea(Vec2 design) const;
     void collectFrom(Node* node);
 
     std::mutex mutex_;

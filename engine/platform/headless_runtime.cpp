@@ -7,31 +7,17 @@
 
 #include "base/file_utils.h"
 #include "base/random.h"
-#include "base/ref.h"
 #include "director/application.h"
 #include "director/director.h"
-#include "render/texture_cache.h"
-#include "services/message_bridge.h"
-#include "services/notification_center.h"
+#include "director/engine.h"
 #include "services/settings_store.h"
 
 namespace sprout {
 
-namespace {
-void resetEngine() {
-    Director::instance().reset();
-    MessageBridge::instance().clear();
-    NotificationCenter::instance().clear();
-    TextureCache::instance().removeAll();
-    HostCalls::instance().setBackend(nullptr);
-    for (int i = 0; i < 8 && ReleasePool::instance().size() > 0; ++i) ReleasePool::instance().drain();
-}
-}  // namespace
-
 HeadlessRuntime::HeadlessRuntime() : HeadlessRuntime(Options{}) {}
 
-HeadlessRuntime::HeadlessRuntime(Options options) : options_(std::move(options)) {
-    resetEngine();
+HeadlessRuntime::HeadlessRuntime(Options options)
+    : options_(std::move(options)), engine_(std::make_unique<Engine>()) {
     recorder_ = std::make_unique<trace::Recorder>();
     if (options_.writableDir.empty()) {
         std::string tmpl = (std::filesystem::temp_directory_path() / "sprout-run-XXXXXX").string();
@@ -60,8 +46,9 @@ HeadlessRuntime::HeadlessRuntime(Options options) : options_(std::move(options))
 
 HeadlessRuntime::~HeadlessRuntime() {
     for (auto it = teardown_.rbegin(); it != teardown_.rend(); ++it) (*it)();
-    resetEngine();
-    SettingsStore::instance().setBackend(nullptr);
+    // Everything the run made ends in the engine's order, while the recorder
+    // and the host backend it points at still live.
+    engine_.reset();
     recorder_.reset();
     if (ownWritable_) {
         std::error_code ec;

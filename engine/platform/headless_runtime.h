@@ -1,8 +1,9 @@
 #pragma once
 // A headless engine for tests and tools: no window, frames stepped at a fixed
 // 1/60 s, touches injected at design points, the back key, background and
-// foreground, and recorders for host calls and the trace. Each runtime starts
-// from a clean engine and leaves a clean engine behind.
+// foreground, and recorders for host calls and the trace. Each runtime makes
+// its own engine (director, caches, audio, settings, bridges) and ends it when
+// it ends, so nothing of one run reaches the next.
 
 #include <cstdint>
 #include <functional>
@@ -12,6 +13,7 @@
 #include "base/geometry.h"
 #include "base/trace.h"
 #include "director/director.h"
+#include "director/engine.h"
 #include "render/renderer.h"
 #include "services/host_calls.h"
 
@@ -70,6 +72,7 @@ public:
 
 private:
     Options options_;
+    std::unique_ptr<Engine> engine_;  // made first, ended before the members below
     std::unique_ptr<trace::Recorder> recorder_;
     RecordingHostBackend host_;
     NullRenderer nullRenderer_;

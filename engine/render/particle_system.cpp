@@ -13,6 +13,7 @@
 #include "base/file_utils.h"
 #include "base/log.h"
 #include "base/random.h"
+#include "director/engine.h"
 #include "render/png.h"
 #include "render/texture.h"
 #include "render/texture_cache.h"
@@ -329,10 +330,7 @@ void ParticleCache::removeUnused() {
     }
 }
 
-ParticleCache& ParticleCache::instance() {
-    static ParticleCache cache;
-    return cache;
-}
+ParticleCache& ParticleCache::instance() { return Engine::current().particles(); }
 
 std::shared_ptr<const ParticleDefinition> ParticleCache::definition(std::string_view file) {
     std::string key(file);

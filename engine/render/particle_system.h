@@ -91,6 +91,7 @@ public:
     std::size_t size() const { return defs_.size(); }
 
 private:
+    friend class Engine;  // the only maker
     ParticleCache() = default;
     std::unordered_map<std::string, std::shared_ptr<const ParticleDefinition>> defs_;
 };

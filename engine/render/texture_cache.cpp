@@ -6,6 +6,7 @@
 
 #include "base/file_utils.h"
 #include "base/log.h"
+#include "director/engine.h"
 #include "render/particle_system.h"
 #include "render/png.h"
 
@@ -49,10 +50,7 @@ std::string regionKey(const std::string& name, const std::string& sheet) { retur
 
 }  // namespace
 
-TextureCache& TextureCache::instance() {
-    static TextureCache* cache = new TextureCache;  // textures outlive no GL context at exit
-    return *cache;
-}
+TextureCache& TextureCache::instance() { return Engine::current().textures(); }
 
 void TextureCache::loadManifest() {
     const std::string path = FileUtils::instance().fullPathFor("manifest.tsv");

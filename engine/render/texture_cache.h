@@ -65,6 +65,7 @@ public:
     const std::vector<std::string>& missing() const { return missing_; }
 
 private:
+    friend class Engine;  // the only maker
     // Where the manifest puts a picture of one set: a page of a sheet.
     struct Place {
         std::string page;   // the page's file, relative to the resources; "-": nothing visible

@@ -1,6 +1,7 @@
 #include "scene/node.h"
 
 #include <algorithm>
+#include <cassert>
 #include <atomic>
 #include <cmath>
 
@@ -118,6 +119,7 @@ void Node::setZOrder(int z) {
 void Node::insertChild(Node* child, int z) {
     child->z_ = z;
     child->arrival_ = ++g_arrival;
+    ++childChanges_;
     // Stable: after every child with a z-order not above this one.
     auto it = std::upper_bound(children_.begin(), children_.end(), z,
                                [](int zz, const Node* n) { return zz < n->z_; });
@@ -143,6 +145,7 @@ void Node::addChild(Node* child, int z, int tag) {
 void Node::detachChild(std::size_t index, bool cleanup) {
     Node* child = children_[index];
     children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(index));
+    ++childChanges_;
     if (child->running_) child->onExit();
     if (cleanup) child->cleanup();
     child->parent_ = nullptr;
@@ -277,11 +280,36 @@ void Node::visit(Renderer& renderer, const DrawState& parent) {
     forChildren.opacity = cascade_ ? mine.opacity : 255;
     forChildren.color = cascade_ ? mine.color : Color3B{};
 
+    // Drawing does not change the tree: a child list that changes while it is
+    // walked (a child added, removed or reordered) is a bug. It is logged each
+    // time, stops in a debug build, and otherwise ends this node's walk for the
+    // frame (what is left is drawn next frame); the walk never reads past the
+    // list or visits a child twice. A hidden child is passed over here, as its
+    // own walk would return at once: it draws nothing and changes nothing.
     std::size_t i = 0;
     const std::size_t n = children_.size();
-    for (; i < n && children_[i]->z_ < 0; ++i) children_[i]->visit(renderer, forChildren);
+    const std::uint32_t changes = childChanges_;
+    for (; i < n && children_[i]->z_ < 0; ++i) {
+        Node* child = children_[i];
+        if (!child->visible_) continue;
+        child->visit(renderer, forChildren);
+        if (childChanges_ != changes) return treeChangedWhileDrawn(n);
+    }
     draw(renderer, mine);
-    for (; i < n; ++i) children_[i]->visit(renderer, forChildren);
+    if (childChanges_ != changes) return treeChangedWhileDrawn(n);
+    for (; i < n; ++i) {
+        Node* child = children_[i];
+        if (!child->visible_) continue;
+        child->visit(renderer, forChildren);
+        if (childChanges_ != changes) return treeChangedWhileDrawn(n);
+    }
+}
+
+void Node::treeChangedWhileDrawn(std::size_t before) const {
+    logEngine("scene: the children of a node changed while it was drawn (%zu, now %zu); the rest of its walk "
+              "is skipped this frame",
+              before, children_.size());
+    assert(!"the scene graph changed while it was drawn");
 }
 
 }  // namespace sprout

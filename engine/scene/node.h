@@ -211,6 +211,7 @@ private:
         (static_cast<T*>(target)->*fn)(dt);
     }
     void insertChild(Node* child, int z);
+    void treeChangedWhileDrawn(std::size_t before) const;
     void detachChild(std::size_t index, bool cleanup);
 
     Vec2 position_;
@@ -230,6 +231,7 @@ private:
     std::uint64_t arrival_ = 0;
     Node* parent_ = nullptr;
     std::vector<Node*> children_;
+    std::uint32_t childChanges_ = 0;  // counts additions, removals and reorders (the draw walk checks it)
     bool running_ = false;
     bool actionsPaused_ = true;   // until the node enters a running scene
     bool timersPaused_ = true;

@@ -1,7 +1,5 @@
 #include "scene/touch.h"
 
-#include "director/director.h"
-
 namespace sprout {
 
 Touch* Touch::create(int id) {
@@ -10,17 +8,15 @@ Touch* Touch::create(int id) {
     return t;
 }
 
-Vec2 Touch::getLocation() const { return Director::instance().convertToGL(point_); }
-Vec2 Touch::getPreviousLocation() const { return Director::instance().convertToGL(previous_); }
-Vec2 Touch::getStartLocation() const { return Director::instance().convertToGL(start_); }
-
-void Touch::setTouchInfo(Vec2 p) {
-    previous_ = point_;
-    point_ = p;
+void Touch::begin(Vec2 location, Vec2 viewPoint) {
+    location_ = previous_ = start_ = location;
+    view_ = viewPoint;
 }
 
-void Touch::begin(Vec2 p) {
-    point_ = previous_ = start_ = p;
+void Touch::moveTo(Vec2 location, Vec2 viewPoint) {
+    previous_ = location_;
+    location_ = location;
+    view_ = viewPoint;
 }
 
 }  // namespace sprout

@@ -1,6 +1,7 @@
 #pragma once
-// One finger. Locations "in view" are the platform's surface pixels (origin top
-// left); plain locations are converted into the design space (origin bottom left).
+// One finger. Its locations are design points (1024 x 768, origin bottom left,
+// y up), converted once when the touch dispatcher hands the event on; the
+// surface pixel it came from (origin top left) is kept beside them.
 
 #include <vector>
 
@@ -13,23 +14,23 @@ class Touch : public Ref {
 public:
     static Touch* create(int id);
     int getId() const { return id_; }
-    Vec2 getLocationInView() const { return point_; }
-    Vec2 getPreviousLocationInView() const { return previous_; }
-    Vec2 getStartLocationInView() const { return start_; }
-    // Design space (the director's view-to-GL conversion).
-    Vec2 getLocation() const;
-    Vec2 getPreviousLocation() const;
-    Vec2 getStartLocation() const;
+    // Design space.
+    Vec2 getLocation() const { return location_; }
+    Vec2 getPreviousLocation() const { return previous_; }
+    Vec2 getStartLocation() const { return start_; }
+    // The surface pixel of the latest event, as the platform reported it.
+    Vec2 getLocationInView() const { return view_; }
 
-    // Moves the touch; the current point becomes the previous one.
-    void setTouchInfo(Vec2 viewPoint);
-    // A finger that just went down: every point is this one.
-    void begin(Vec2 viewPoint);
+    // A finger that just went down: every location is this one.
+    void begin(Vec2 location, Vec2 viewPoint);
+    // Moves the touch; the current location becomes the previous one.
+    void moveTo(Vec2 location, Vec2 viewPoint);
 
 private:
     explicit Touch(int id) : id_(id) {}
     int id_;
-    Vec2 point_, previous_, start_;
+    Vec2 location_, previous_, start_;
+    Vec2 view_;
 };
 
 // The touches of one event, as the layers receive them.

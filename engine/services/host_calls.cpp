@@ -3,13 +3,11 @@
 #include <algorithm>
 
 #include "base/trace.h"
+#include "director/engine.h"
 
 namespace sprout {
 
-HostCalls& HostCalls::instance() {
-    static HostCalls h;
-    return h;
-}
+HostCalls& HostCalls::instance() { return Engine::current().hostCalls(); }
 
 bool HostCalls::callStatic(std::string_view className, std::string_view method, std::string_view signature,
                            std::vector<std::string> args, TraceArgs traceArgs) {

@@ -9,6 +9,7 @@
 #include "base/log.h"
 #include "base/trace.h"
 #include "director/director.h"
+#include "director/engine.h"
 #include "scene/node.h"
 
 namespace sprout {
@@ -33,10 +34,7 @@ std::string MessageParams::text() const {
     return out;
 }
 
-MessageBridge& MessageBridge::instance() {
-    static MessageBridge* bridge = new MessageBridge;  // handlers may hold nodes; never torn down at exit
-    return *bridge;
-}
+MessageBridge& MessageBridge::instance() { return Engine::current().messages(); }
 
 void MessageBridge::addHandler(std::string_view group, std::string_view name, Handler handler, Node* target) {
     handlers_.push_back(Entry{std::string(group), std::string(name), std::move(handler), WeakRef<Node>(target)});

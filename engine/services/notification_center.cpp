@@ -3,13 +3,11 @@
 #include <algorithm>
 
 #include "base/trace.h"
+#include "director/engine.h"
 
 namespace sprout {
 
-NotificationCenter& NotificationCenter::instance() {
-    static NotificationCenter* nc = new NotificationCenter;  // lives as long as the process
-    return *nc;
-}
+NotificationCenter& NotificationCenter::instance() { return Engine::current().notifications(); }
 
 void NotificationCenter::addObserver(const void* owner, std::string_view name, Handler handler) {
     observers_.push_back(Observer{owner, std::string(name), std::move(handler)});

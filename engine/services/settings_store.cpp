@@ -12,6 +12,7 @@
 #include "base/file_utils.h"
 #include "base/log.h"
 #include "base/trace.h"
+#include "director/engine.h"
 
 namespace sprout {
 
@@ -187,10 +188,7 @@ std::optional<SettingValue> MemorySettingsBackend::get(const std::string& key) {
 
 // ---- SettingsStore ----
 
-SettingsStore& SettingsStore::instance() {
-    static SettingsStore store;
-    return store;
-}
+SettingsStore& SettingsStore::instance() { return Engine::current().settings(); }
 
 void SettingsStore::setBackend(std::unique_ptr<SettingsBackend> backend) { backend_ = std::move(backend); }
 

@@ -84,6 +84,7 @@ public:
     bool flush();
 
 private:
+    friend class Engine;  // the only maker
     SettingsStore() = default;
     std::unique_ptr<SettingsBackend> backend_;
 };

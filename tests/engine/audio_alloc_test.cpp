@@ -10,6 +10,7 @@
 
 #include "audio/audio_engine.h"
 #include "base/file_utils.h"
+#include "director/engine.h"
 #include "engine/audio_fixtures.h"
 #include "support/temp_dir.h"
 
@@ -60,6 +61,7 @@ TEST(AudioAllocations, SteadyStateCallsAllocateNothing) {
     ASSERT_TRUE(makeTone(dir.path(), shot));
     const auto saved = FileUtils::instance().searchPaths();
     FileUtils::instance().setSearchPaths({dir.path()});
+    const Engine engine;  // ends its audio engine (and the device) with the test
     AudioEngine::selectBackend("loopback");
     AudioEngine& a = AudioEngine::instance();
     std::vector<float> out(1024 * 2);
@@ -112,7 +114,6 @@ TEST(AudioAllocations, SteadyStateCallsAllocateNothing) {
         EXPECT_EQ(allocations, 0);
     }
     EXPECT_EQ(a.activeVoices(), 16);
-    a.end();
     FileUtils::instance().setSearchPaths(saved);
 }
 

@@ -17,6 +17,7 @@
 #include "base/file_utils.h"
 #include "base/log.h"
 #include "base/trace.h"
+#include "director/engine.h"
 #include "engine/audio_fixtures.h"
 #include "support/temp_dir.h"
 
@@ -59,8 +60,6 @@ protected:
     }
     void TearDown() override {
         if (!haveFfmpeg()) return;
-        audio().end();
-        audio().setWaitForDecodes(true);
         FileUtils::instance().setSearchPaths(saved_);
     }
 
@@ -88,6 +87,7 @@ protected:
 
     static TempDir* dir_;
     static std::map<std::string, audio::DecodedSound> decoded_;
+    Engine engine_;  // each test's own audio engine, ended (device closed) after TearDown
     std::vector<std::string> saved_;
 };
 

@@ -7,6 +7,7 @@ sprout_gtest(engine_core_tests
     ${CMAKE_CURRENT_LIST_DIR}/scheduler_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/dispatch_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/director_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/engine_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/screen_fit_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/settings_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/services_test.cpp

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -195,7 +196,6 @@ TEST_F(DirectorTest, AFrameDoesEveryDutyInOneOrder) {
     if (!sprout::testing::haveFfmpeg()) GTEST_SKIP() << "ffmpeg not installed";
     ASSERT_TRUE(sprout::testing::makeTone(pictures.path(), {"blip.mp3", 441, 0.05}));
     AudioEngine::selectBackend("none");  // sounds end by the wall clock
-    rt.addTeardown([] { AudioEngine::instance().end(); });
 
     TouchMarker* layer = TouchMarker::make();
     scene()->addChild(layer);
@@ -289,6 +289,88 @@ TEST_F(DirectorTest, AFloodOfHostWorkKeepsOnlyTheNewestAndLogsOnce) {
     d.stopAnimation();
     for (std::size_t i = 0; i <= Director::kMaxQueuedHostWork; ++i) d.runOnRenderThread([] {}, Director::Work::Host);
     EXPECT_EQ(logs.count("host calls wait for a frame; the oldest are dropped"), 2);
+}
+
+// Drawing must not change the tree. A node that changes its parent's child
+// list while it is drawn is a bug: it is logged, the rest of its parent's walk
+// is skipped that frame (nothing is read past the changed list, nothing freed
+// is touched, nothing is drawn twice), and the next frame draws what is there.
+struct Counted : Node {
+    static Counted* make(int* draws) {
+        auto* c = new Counted;
+        c->draws_ = draws;
+        c->autorelease();
+        return c;
+    }
+    void draw(Renderer&, const DrawState&) override {
+        ++*draws_;
+        if (onDraw) {
+            const std::function<void()> change = std::move(onDraw);
+            onDraw = nullptr;
+            change();
+        }
+    }
+    int* draws_ = nullptr;
+    std::function<void()> onDraw;
+};
+
+TEST_F(DirectorTest, ATreeChangedWhileItIsDrawnIsLoggedAndItsWalkStops) {
+    struct Tree {
+        Layer* parent;
+        Counted* first;
+        Counted* culprit;
+        std::vector<Counted*> later;
+        int before = 0, remover = 0, after = 0;
+    };
+    const struct {
+        const char* what;
+        void (*change)(Tree&);
+        const char* logged;
+        int afterNextFrame;
+    } kCases[] = {
+        {"removes the sibling before it and two after it",
+         [](Tree& t) {
+             for (Node* victim : {static_cast<Node*>(t.first), static_cast<Node*>(t.later[0]),
+                                  static_cast<Node*>(t.later[1])})
+                 t.parent->removeChild(victim, true);
+         },
+         "changed while it was drawn (5, now 2)", 1},
+        {"moves a later sibling behind every other",
+         [](Tree& t) { t.later[0]->setZOrder(-5); }, "changed while it was drawn (5, now 5)", 3},
+        {"adds a sibling", [](Tree& t) { t.parent->addChild(Counted::make(&t.after), 3); },
+         "changed while it was drawn (5, now 6)", 4},
+    };
+    LogCapture logs;
+    int logged = 0;
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        Tree t;
+        t.parent = Layer::create();
+        scene()->addChild(t.parent);
+        t.first = Counted::make(&t.before);
+        t.culprit = Counted::make(&t.remover);
+        t.parent->addChild(t.first, 0);
+        t.parent->addChild(t.culprit, 1);
+        for (int i = 0; i < 3; ++i) {
+            t.later.push_back(Counted::make(&t.after));
+            t.parent->addChild(t.later.back(), 2);
+        }
+        step();
+        ASSERT_EQ(t.after, 3);
+        t.culprit->onDraw = [&t, change = c.change] { change(t); };
+        t.before = t.remover = t.after = 0;
+        step();
+        EXPECT_EQ(t.remover, 1);
+        EXPECT_EQ(t.after, 0) << "the walk went on over a list that changed under it";
+        EXPECT_TRUE(logs.contains(c.logged)) << logs.text();
+        EXPECT_EQ(logs.count("changed while it was drawn"), ++logged);
+        t.after = 0;
+        step();
+        EXPECT_EQ(t.remover, 2);
+        EXPECT_EQ(t.after, c.afterNextFrame);
+        EXPECT_EQ(logs.count("changed while it was drawn"), logged) << "a tree left alone is not logged";
+        scene()->removeChild(t.parent, true);
+    }
 }
 
 }  // namespace

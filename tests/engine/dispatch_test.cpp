@@ -168,6 +168,54 @@ TEST_F(Dispatch, LayersGetTheirPointsInDesignSpaceAsOneSet) {
     EXPECT_NEAR(layer->last.y, 10.f, 1e-3);  // surface y runs down
 }
 
+// A surface pixel becomes a design point once, when the event is dispatched:
+// the touch keeps its design locations (current, previous, start) and the
+// pixel it came from, and a later change of the surface does not move them.
+TEST_F(Dispatch, ATouchIsConvertedOnceAtDispatchAndKeepsItsSurfacePixel) {
+    Director& d = Director::instance();
+    d.setFrameSize(2400, 1080);  // show-all: 1.40625 pixels a point, the design area from x = 480
+    d.setDesignResolutionSize(1024, 768, ResolutionPolicy::ShowAll);
+    struct Holder : Layer {
+        void onTouchesMoved(const TouchSet& t) override { touch = t.front(); }
+        RefPtr<Touch> touch;
+    };
+    auto* holder = new Holder;
+    holder->init();
+    holder->autorelease();
+    holder->setTouchEnabled(true);
+    scene()->addChild(holder);
+    step();
+    auto pixel = [](float x, float y) { return TouchPoint{3, 480.f + 1.40625f * x, 1080.f - 1.40625f * y}; };
+    const TouchPoint down = pixel(100, 200), moved = pixel(300, 400);
+    d.getTouchDispatcher().post(TouchPhase::Began, &down, 1);
+    step();
+    d.getTouchDispatcher().post(TouchPhase::Moved, &moved, 1);
+    step();
+    ASSERT_TRUE(holder->touch);
+    auto expectKept = [&](const char* when) {
+        const Touch& t = *holder->touch;
+        const struct {
+            const char* what;
+            Vec2 got, want;
+        } kCases[] = {
+            {"location", t.getLocation(), Vec2(300, 400)},
+            {"previous", t.getPreviousLocation(), Vec2(100, 200)},
+            {"start", t.getStartLocation(), Vec2(100, 200)},
+            {"surface pixel", t.getLocationInView(), Vec2(moved.x, moved.y)},
+        };
+        for (const auto& c : kCases) {
+            EXPECT_NEAR(c.got.x, c.want.x, 1e-3) << c.what << " " << when;
+            EXPECT_NEAR(c.got.y, c.want.y, 1e-3) << c.what << " " << when;
+        }
+    };
+    expectKept("at dispatch");
+    d.setFrameSize(1024, 768);
+    d.setDesignResolutionSize(1024, 768, ResolutionPolicy::ExactFit);
+    expectKept("after the surface changed");
+    d.getTouchDispatcher().post(TouchPhase::Ended, &moved, 1);
+    step();
+}
+
 TEST_F(Dispatch, TopmostMenuIsServedFirst) {
     int under = 0;
     auto* other = MenuItemSprite::create("button.png", "button.png", [&](MenuItem*) { ++under; });

@@ -23,6 +23,7 @@
 #include "base/file_utils.h"
 #include "base/log.h"
 #include "director/director.h"
+#include "director/engine.h"
 #include "fault_support.h"
 #include "services/notification_center.h"
 #include "services/settings_store.h"
@@ -125,7 +126,7 @@ TEST(ForeignThreads, TheJniNativesFromHostThreadsWhileFramesRun) {
     ::setenv("SPROUT_JNI_SURFACE", "none", 1);
     ::setenv("SPROUT_FIXED_CLOCK", "1", 1);
     sprout::testing::TempDir dir;
-    Director::instance().reset();
+    const sprout::Engine engine;
     sprout::FileUtils::instance().setWritablePath(dir.path());
     sprout::AudioEngine::selectBackend("none");
     sprout::setLogSink([](std::string_view) {});
@@ -162,8 +163,6 @@ TEST(ForeignThreads, TheJniNativesFromHostThreadsWhileFramesRun) {
     EXPECT_GT(host.calls(), 100);
     EXPECT_NE(Director::instance().getRunningScene(), nullptr);
     Java_com_tessurik_plovendraskium_GameRenderer_nativeShutdown(nullptr, nullptr);
-    sprout::NotificationCenter::instance().clear();
-    sprout::SettingsStore::instance().setBackend(nullptr);
     sprout::setLogSink(nullptr);
 }
 

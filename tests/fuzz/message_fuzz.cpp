@@ -11,6 +11,7 @@
 
 #include "base/log.h"
 #include "director/director.h"
+#include "director/engine.h"
 #include "scene/layer.h"
 #include "services/message_bridge.h"
 
@@ -19,6 +20,7 @@ using namespace sprout;
 namespace {
 
 struct Setup {
+    Engine engine;  // ended last, at exit (leak checks)
     RefPtr<Node> target;
     int changeLabel = 0;
     Setup() {
@@ -46,13 +48,7 @@ struct Setup {
         bridge.addHandler("fuzz", "gone", [](Node*, MessageParams*) { __builtin_trap(); }, doomed);
         ReleasePool::instance().drain();
     }
-    // Leaves a clean engine behind (leak checks at exit).
-    ~Setup() {
-        MessageBridge::instance().clear();
-        target.reset();
-        Director::instance().reset();
-        setLogSink(nullptr);
-    }
+    ~Setup() { setLogSink(nullptr); }
 };
 
 }  // namespace

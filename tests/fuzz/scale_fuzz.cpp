@@ -16,6 +16,7 @@
 #include "base/log.h"
 #include "demoClass.h"
 #include "director/director.h"
+#include "director/engine.h"
 #include "scene/layer.h"
 #include "services/settings_store.h"
 
@@ -35,6 +36,7 @@ int reference(std::string_view text) {
 }
 
 struct Setup {
+    Engine engine;  // ended at exit (leak checks)
     Setup() {
         setLogSink([](std::string_view) {});
         SettingsStore::instance().setBackend(std::make_unique<MemorySettingsBackend>());
@@ -42,12 +44,7 @@ struct Setup {
         Director::instance().runWithScene(Scene::create());
         Director::instance().stepFrame(0.f);
     }
-    // Leaves a clean engine behind (leak checks at exit).
-    ~Setup() {
-        Director::instance().reset();
-        SettingsStore::instance().setBackend(nullptr);
-        setLogSink(nullptr);
-    }
+    ~Setup() { setLogSink(nullptr); }
 };
 
 }  // namespace

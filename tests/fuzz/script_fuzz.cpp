@@ -11,9 +11,9 @@
 #include "GameCommands.h"
 #include "base/log.h"
 #include "director/director.h"
+#include "director/engine.h"
 #include "platform/script_runner.h"
 #include "scene/layer.h"
-#include "services/message_bridge.h"
 #include "services/settings_store.h"
 
 using namespace sprout;
@@ -37,6 +37,7 @@ private:
 };
 
 struct Setup {
+    Engine engine;  // ended at exit (leak checks)
     Setup() {
         setLogSink([](std::string_view) {});
         SettingsStore::instance().setBackend(std::make_unique<MemorySettingsBackend>());
@@ -46,13 +47,7 @@ struct Setup {
         d.runWithScene(Scene::create());
         d.stepFrame(0.f);
     }
-    // Leaves a clean engine behind (leak checks at exit).
-    ~Setup() {
-        Director::instance().reset();
-        MessageBridge::instance().clear();
-        SettingsStore::instance().setBackend(nullptr);
-        setLogSink(nullptr);
-    }
+    ~Setup() { setLogSink(nullptr); }
 };
 
 }  // namespace

@@ -88,14 +88,13 @@ std::string running() {
 class ShapedGame {
 public:
     ShapedGame(int w, int h, ResolutionPolicy fit) : w_(w), h_(h) {
-        AudioEngine::selectBackend("none");
         HeadlessRuntime::Options o;
         o.width = static_cast<float>(w);
         o.height = static_cast<float>(h);
         o.withDesignResolution = false;  // the application sets it, with the host's fit
         o.fit = fit;
         rt = std::make_unique<HeadlessRuntime>(o);
-        rt->addTeardown([] { AudioEngine::instance().end(); });
+        AudioEngine::selectBackend("none");
         GlView::Options vo;
         vo.width = w;
         vo.height = h;

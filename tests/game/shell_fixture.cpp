@@ -110,7 +110,6 @@ ShellTest::ShellTest(HeadlessRuntime::Options options) : rt(std::move(options)) 
     paths.insert(paths.end(), oldSearch_.begin(), oldSearch_.end());
     FileUtils::instance().setSearchPaths(paths);
     AudioEngine::selectBackend("none");
-    rt.addTeardown([] { AudioEngine::instance().end(); });
 }
 
 ShellTest::~ShellTest() {

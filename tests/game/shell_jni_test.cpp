@@ -14,6 +14,7 @@
 #include "base/trace.h"
 #include "director/application.h"
 #include "director/director.h"
+#include "director/engine.h"
 #include "jni_env.h"
 #include "jni_host.h"
 #include "services/notification_center.h"
@@ -58,7 +59,6 @@ protected:
         ::setenv("SPROUT_JNI_SURFACE", "none", 1);
         ::setenv("SPROUT_FIXED_CLOCK", "1", 1);
         ::unsetenv("SPROUT_ANALYTICS_ID");
-        Director::instance().reset();
         FileUtils::instance().setWritablePath(dir_.path());
         oldSearch_ = FileUtils::instance().searchPaths();
         std::vector<std::string> paths{shell_test::pictureDir()};
@@ -68,10 +68,9 @@ protected:
     }
     ~JniGlueTest() override {
         Java_com_tessurik_plovendraskium_GameRenderer_nativeShutdown(nullptr, nullptr);
-        NotificationCenter::instance().clear();
-        SettingsStore::instance().setBackend(nullptr);
         FileUtils::instance().setSearchPaths(oldSearch_);
     }
+    Engine engine_;  // each test's own, ended after the glue shut down
     sprout::testing::TempDir dir_;
     std::vector<std::string> oldSearch_;
     trace::Recorder trace_;

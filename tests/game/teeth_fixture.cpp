@@ -143,7 +143,6 @@ TeethFixtureBase::TeethFixtureBase(sprout::HeadlessRuntime::Options options) : r
 }
 
 TeethFixtureBase::~TeethFixtureBase() {
-    sprout::AudioEngine::instance().end();
     sprout::FileUtils::instance().setSearchPaths(oldSearch_);
 }
 

@@ -167,15 +167,15 @@ public:
     // Handlers called directly, no frame passing (menus are not asked).
     void handDown(Vec2 p) {
         finger_ = sprout::Touch::create(0);
-        finger_->begin(rt.toView(p));
+        finger_->begin(p, rt.toView(p));
         v->onTouchesBegan({finger_.get()});
     }
     void handMove(Vec2 p) {
-        finger_->setTouchInfo(rt.toView(p));
+        finger_->moveTo(p, rt.toView(p));
         v->onTouchesMoved({finger_.get()});
     }
     void handUp(Vec2 p) {
-        finger_->setTouchInfo(rt.toView(p));
+        finger_->moveTo(p, rt.toView(p));
         v->onTouchesEnded({finger_.get()});
     }
 

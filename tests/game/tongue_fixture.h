@@ -168,7 +168,6 @@ protected:
         oldSearch_ = sprout::FileUtils::instance().searchPaths();
         sprout::FileUtils::instance().setSearchPaths({Assets::get().dir()});
         sprout::AudioEngine::selectBackend("none");
-        rt.addTeardown([] { sprout::AudioEngine::instance().end(); });
         oldMusic_ = music;
         music = 1;
     }

@@ -278,10 +278,10 @@ Result run(const Options& options) {
         checker.addFigures(figures);
         result.endState = runningScreenState();
 
-        // The engine goes (scenes, then the application object) while the runtime lives.
+        // The scenes go before the application object; the runtime's engine
+        // ends the rest when it goes.
         Director::instance().reset();
         app.reset();
-        AudioEngine::instance().end();
         FileUtils::instance().setSearchPaths(oldSearch);
     }
     setLogSink(nullptr);

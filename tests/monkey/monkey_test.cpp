@@ -206,9 +206,8 @@ protected:
         rt.step();
     }
     ~TwoHands() override {
-        Director::instance().reset();
+        Director::instance().reset();  // the scenes go before the application object
         app_.reset();
-        AudioEngine::instance().end();
     }
 
     void down(Vec2 p, int finger = 0) { rt.touchDown(p, finger); rt.step(); }

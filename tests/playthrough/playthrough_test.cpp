@@ -149,7 +149,6 @@ class PlaythroughTest : public ::testing::Test {
 protected:
     PlaythroughTest() {
         sprout::AudioEngine::selectBackend("none");
-        rt.addTeardown([] { sprout::AudioEngine::instance().end(); });
         music = 1;
     }
     // The sound flag outlives the screens (and so the test): every test starts with sound on.

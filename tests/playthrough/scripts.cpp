@@ -47,10 +47,9 @@ const char* scriptPath(Script which) {
 }
 
 WrittenScript writeScript(Script which) {
-    sprout::AudioEngine::selectBackend("none");
     const sprout::LogCapture quiet;  // the game's log lines are not the script's business
     sprout::HeadlessRuntime rt;
-    rt.addTeardown([] { sprout::AudioEngine::instance().end(); });
+    sprout::AudioEngine::selectBackend("none");
 
     WrittenScript out;
     std::string header;
