@@ -97,6 +97,7 @@ bool TeethScreen::init() {
     buildBubbles();
     buildTools();
     buildPanelChoicesAndHint();
+    buildGuide();
 
     demoClass::QEVPromotion_ShowHomeScreenPopup(false);
     return true;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ScreenState.h"
+#include "TaskGuide.h"
 #include "TeethPatients.h"
 #include "base/ref.h"
 #include "scene/layer.h"
@@ -172,6 +173,10 @@ public:
     bool init() override;
 
     const Patient& patient() const { return patient_; }
+    // The wordless hint, the done cue and the task markers (TeethGuide.cpp).
+    const guide::TaskGuide& taskGuide() const { return guide_; }
+    // The current task as the guide sees it: its tool, what it still has to treat.
+    guide::Now guideNow() const;
 
     // ---- DescribedScreen ----
     const char* screenClass() const override { return flow::nameOf(patient_.id); }
@@ -310,6 +315,22 @@ private:
     void addSparkle(const char* file, sprout::Vec2 where);
     void setWaterFrame();
 
+    // The guide: built last, run every frame, told of every touch.
+    void buildGuide();
+    void guideTick(float dt);
+    // What is left of each task, in the order its tool works it: the first
+    // target that still needs it, null when nothing does.
+    const sprout::Node* cavitiesLeft() const;
+    const sprout::Node* foamToMake() const;
+    const sprout::Node* rinseLeft() const;
+    const sprout::Node* germsLeft() const;
+    const sprout::Node* blackTeethLeft() const;
+    const sprout::Node* blackDotsLeft() const;
+    const sprout::Node* redDotsLeft() const;
+    const sprout::Node* waterLeft() const;
+    const sprout::Node* bracesLeft() const;
+    static const sprout::Node* (TeethScreen::*const kTaskLeft[9])() const;
+
     sprout::Vec2 at(float x, float y) const { return {x_factor * x, y_factor * y}; }
     sprout::Vec2 at(sprout::Vec2 p) const { return at(p.x, p.y); }
     float yAt(float y) const { return y_factor * y; }
@@ -322,6 +343,7 @@ private:
     // 0.2 s and the dot removers restart their frames at every movement.
     sprout::RefPtr<sprout::Texture2D> water_textures_[kWaterFrames];
     sprout::RefPtr<sprout::Animation> germ_remover_frames_, pliers_frames_, black_dot_frames_, red_dot_frames_;
+    guide::TaskGuide guide_;
 };
 
 }  // namespace teeth

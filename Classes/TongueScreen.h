@@ -15,6 +15,7 @@
 
 #include "ScreenFlow.h"
 #include "ScreenState.h"
+#include "TaskGuide.h"
 #include "base/geometry.h"
 #include "scene/layer.h"
 #include "scene/menu.h"
@@ -126,6 +127,10 @@ public:
     void call_advertisement();
 
     const TonguePatient& patient() const { return patient_; }
+    // The wordless hint, the done cue and the task markers.
+    const guide::TaskGuide& taskGuide() const { return guide_; }
+    // The current task as the guide sees it: its tool, what it still has to treat.
+    guide::Now guideNow() const;
 
     // ---- the fields ----
     SCREEN_FIELDS(TONGUE_SCREEN_FIELDS)
@@ -172,7 +177,23 @@ private:
     // spray leaves behind are skipped at once when the screen is drawn.
     void hideFinishedPuffs();
 
+    // The guide: built last, run every frame, told of every touch.
+    void buildGuide();
+    void guideTick(float dt);
+    // What is left of each task: the first target that still needs its tool.
+    void cavitiesLeft(guide::Now& now) const;
+    void stainsLeft(guide::Now& now) const;
+    void sprayLeft(guide::Now& now) const;
+    struct GuideRow {
+        sprout::Sprite* TongueScreen::*tool;
+        void (TongueScreen::*left)(guide::Now& now) const;
+    };
+    static const GuideRow kGuideRows[3];
+
     const TonguePatient& patient_;
+    guide::TaskGuide guide_;
+    // The freshener has puffed over the tongue: the last task is done.
+    bool freshened_ = false;
     // The puffs that may still be showing particles (a few dozen at most).
     std::vector<sprout::ParticleSystem*> live_puffs_;
 };

@@ -101,6 +101,10 @@ constexpr PictureSet kPictures[] = {
     {"REMOVE_RED_DOT.png", 0, 0, 300, 100, 0xffffffff},
     {"REMOVE_WATER_hint.png", 0, 0, 300, 100, 0xffffffff},
     {"SET_BRACES.png", 0, 0, 300, 100, 0xffffffff},
+    {"hint_hand.png", 0, 0, 84, 112, 0xffd0b0ff},
+    {"hint_glow.png", 0, 0, 160, 160, 0xffff8080},
+    {"task_marker.png", 0, 0, 40, 40, 0x208060ff},
+    {"task_marker_done.png", 0, 0, 40, 40, 0xffd040ff},
 };
 
 void writePicture(const std::string& path, int w, int h, std::uint32_t rgba) {
