@@ -63,6 +63,20 @@ void Now::leftAt(const Node* node) {
     if (node) target = node->boundingBox();
 }
 
+TaskGuide* TaskGuide::create(Layer* screen, const Guided& owner, const Layout& layout, const screen::Factors& f) {
+    auto* g = new TaskGuide;
+    g->autorelease();
+    g->owner_ = &owner;
+    g->build(screen, layout, f);
+    screen->addChild(g, layout.guideZ);
+    g->scheduleUpdate();
+    return g;
+}
+
+void TaskGuide::update(float dt) {
+    tick(dt, owner_->guideNow(), Director::instance().getTouchDispatcher().touchesDown() > 0);
+}
+
 void TaskGuide::build(Layer* screen, const Layout& layout, const screen::Factors& f) {
     screen_ = screen;
     layout_ = layout;

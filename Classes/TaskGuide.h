@@ -1,8 +1,10 @@
 #pragma once
 // Guidance without words on the treatment screens, for children who cannot read
-// yet and the parents beside them. A screen owns one guide and tells it, every
-// frame and after every touch it handles, what its current task looks like
-// (`Now`); the guide does the rest with nodes of its own on the screen:
+// yet and the parents beside them. A screen adds one guide (a node that draws
+// nothing itself) and tells it what its current task looks like (`Now`): the
+// guide asks every frame, and the screen tells it after every touch it handles
+// and every treatment. The guide does the rest with sprites of its own on the
+// screen:
 //
 // - The hint. After kIdle seconds with no finger down, the task's tool glows
 //   (a ring of light round it) and a pointing hand glides from the tool to a
@@ -25,10 +27,10 @@
 
 #include "ScreenCommon.h"
 #include "base/geometry.h"
+#include "scene/node.h"
 
 namespace sprout {
 class Layer;
-class Node;
 class ParticleSystem;
 class Sprite;
 }  // namespace sprout
@@ -48,6 +50,13 @@ struct Now {
     void leftAt(const sprout::Node* node);
 };
 
+// A screen with a guide: what its current task looks like at this moment.
+class Guided {
+public:
+    virtual ~Guided() = default;
+    virtual Now guideNow() const = 0;
+};
+
 // Where the guide's nodes go on its screen.
 struct Layout {
     int tasks;                 // how many markers (at most kMaxTasks)
@@ -58,7 +67,7 @@ struct Layout {
     int guideZ;                // the hand, the glows and the stars: over the tools
 };
 
-class TaskGuide {
+class TaskGuide : public sprout::Node {
 public:
     static constexpr int kMaxTasks = 9;
     // Seconds without a finger down before the hint starts, and one round of it
@@ -74,10 +83,13 @@ public:
     static constexpr const char* kChime = "task_done_chime.mp3";
     static constexpr const char* kStars = "task_done_sparkle.plist";
 
-    // Adds the guide's nodes to `screen` (once, at the end of its creation).
-    void build(sprout::Layer* screen, const Layout& layout, const screen::Factors& f);
+    // A guide added to `screen` with its sprites, asking `owner` (the screen)
+    // every frame; made at the end of the screen's creation.
+    static TaskGuide* create(sprout::Layer* screen, const Guided& owner, const Layout& layout,
+                             const screen::Factors& f);
 
-    // Every frame.
+    // Every frame: the hint's clock, the markers, the arrow's glow.
+    void update(float dt) override;
     void tick(float dt, const Now& now, bool fingerDown);
     // A touch reached the screen: the hint ends at once and the wait starts over.
     void touched();
@@ -103,6 +115,9 @@ public:
     sprout::Vec2 handTo() const { return to_; }
 
 private:
+    TaskGuide() = default;
+    void build(sprout::Layer* screen, const Layout& layout, const screen::Factors& f);
+
     struct TaskState {
         bool done = false;
         bool hadWork = false;  // a target was seen while it was current
@@ -116,6 +131,7 @@ private:
     void showMarkers(int current);
 
     const sprout::Layer* screen_ = nullptr;
+    const Guided* owner_ = nullptr;
     Layout layout_{};
     screen::Factors f_;
     std::array<TaskState, kMaxTasks> tasks_{};

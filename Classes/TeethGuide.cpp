@@ -4,7 +4,6 @@
 #include "TeethScreen.h"
 
 #include "TeethScreenParts.h"
-#include "director/director.h"
 
 using namespace sprout;
 using namespace teeth::parts;
@@ -122,13 +121,8 @@ guide::Now TeethScreen::guideNow() const {
 }
 
 void TeethScreen::buildGuide() {
-    guide_.build(this, {9, shelf_sprite, kFirstMarker, kMarkerStep, kMarkerZ, kGuideZ},
-                 screen::Factors{x_factor, y_factor});
-    schedule(&TeethScreen::guideTick, 0.f);
-}
-
-void TeethScreen::guideTick(float dt) {
-    guide_.tick(dt, guideNow(), Director::instance().getTouchDispatcher().touchesDown() > 0);
+    guide_ = guide::TaskGuide::create(this, *this, {9, shelf_sprite, kFirstMarker, kMarkerStep, kMarkerZ, kGuideZ},
+                                      screen::Factors{x_factor, y_factor});
 }
 
 }  // namespace teeth

@@ -159,7 +159,7 @@ using SixMenus = Nodes<sprout::Menu, 6>;
     F(SixMenus, thumbnail_menus)                                                          \
     F(int, next_thumbnail_tag)
 
-class TeethScreen : public sprout::Layer, public DescribedScreen {
+class TeethScreen : public sprout::Layer, public DescribedScreen, public guide::Guided {
 public:
     using Patient = teeth::Patient;
     // The water rises and sinks only over these teeth (numbers 1..16).
@@ -174,9 +174,9 @@ public:
 
     const Patient& patient() const { return patient_; }
     // The wordless hint, the done cue and the task markers (TeethGuide.cpp).
-    const guide::TaskGuide& taskGuide() const { return guide_; }
+    const guide::TaskGuide& taskGuide() const { return *guide_; }
     // The current task as the guide sees it: its tool, what it still has to treat.
-    guide::Now guideNow() const;
+    guide::Now guideNow() const override;
 
     // ---- DescribedScreen ----
     const char* screenClass() const override { return flow::nameOf(patient_.id); }
@@ -315,9 +315,8 @@ private:
     void addSparkle(const char* file, sprout::Vec2 where);
     void setWaterFrame();
 
-    // The guide: built last, run every frame, told of every touch.
+    // The guide: built last, told of every touch and of every treatment.
     void buildGuide();
-    void guideTick(float dt);
     // What is left of each task, in the order its tool works it: the first
     // target that still needs it, null when nothing does.
     const sprout::Node* cavitiesLeft() const;
@@ -343,7 +342,7 @@ private:
     // 0.2 s and the dot removers restart their frames at every movement.
     sprout::RefPtr<sprout::Texture2D> water_textures_[kWaterFrames];
     sprout::RefPtr<sprout::Animation> germ_remover_frames_, pliers_frames_, black_dot_frames_, red_dot_frames_;
-    guide::TaskGuide guide_;
+    guide::TaskGuide* guide_ = nullptr;
 };
 
 }  // namespace teeth

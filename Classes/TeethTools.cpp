@@ -51,7 +51,7 @@ bool TeethScreen::held(const Tool& tool) const {
 // ------------------------------------------------------------- touches
 
 void TeethScreen::onTouchesBegan(const TouchSet& touches) {
-    guide_.touched();
+    guide_->touched();
     touch_location = screen::touchPoint(touches);
 
     // The way out is tested before any tool; the rest of this touch still runs here.
@@ -75,7 +75,7 @@ void TeethScreen::onTouchesMoved(const TouchSet& touches) {
         break;
     }
     // The done cue comes with the very move that treated the last target.
-    guide_.check(guideNow());
+    guide_->check(guideNow());
 }
 
 void TeethScreen::onTouchesEnded(const TouchSet& touches) {
@@ -310,6 +310,7 @@ void TeethScreen::water_anim_start(float) {
             setWaterFrame();
         }
     }
+    guide_->check(guideNow());
 }
 
 void TeethScreen::takeWaterRemover() {
@@ -347,6 +348,7 @@ void TeethScreen::suck_water(float) {
         }
         setWaterFrame();
     }
+    guide_->check(guideNow());
 }
 
 // ---------------------------------------------------------------- germs
@@ -571,6 +573,7 @@ void TeethScreen::removeDots(Sprite* const* dots, const int* teethOf, int count,
         addSparkle("cavity_star.plist", tool_probe->getPosition());
         if (black) unschedule(&TeethScreen::dot_remove);
     }
+    guide_->check(guideNow());
 }
 
 // --------------------------------------------------------------- braces

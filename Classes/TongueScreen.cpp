@@ -345,7 +345,7 @@ const TongueScreen::Tool TongueScreen::kTools[3] = {
 };
 
 void TongueScreen::onTouchesBegan(const TouchSet& touches) {
-    guide_.touched();
+    guide_->touched();
     if (touches.empty()) return;
     storeTouch(touches);
     for (const Tool& tool : kTools)
@@ -361,7 +361,7 @@ void TongueScreen::onTouchesMoved(const TouchSet& touches) {
         break;
     }
     // The done cue comes with the very move that treated the last target.
-    guide_.check(guideNow());
+    guide_->check(guideNow());
 }
 
 void TongueScreen::onTouchesEnded(const TouchSet& touches) {
@@ -598,13 +598,8 @@ guide::Now TongueScreen::guideNow() const {
 }
 
 void TongueScreen::buildGuide() {
-    guide_.build(this, {3, shelf_sprite, kFirstMarker, kMarkerStep, kMarkerZ, kGuideZ},
-                 screen::Factors{x_factor, y_factor});
-    schedule(&TongueScreen::guideTick, 0.f);
-}
-
-void TongueScreen::guideTick(float dt) {
-    guide_.tick(dt, guideNow(), Director::instance().getTouchDispatcher().touchesDown() > 0);
+    guide_ = guide::TaskGuide::create(this, *this, {3, shelf_sprite, kFirstMarker, kMarkerStep, kMarkerZ, kGuideZ},
+                                      screen::Factors{x_factor, y_factor});
 }
 
 // ---- state ----

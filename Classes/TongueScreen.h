@@ -84,7 +84,7 @@ enum Tag { kNextTag = 101, kPrevTag = 102, kSettingsTag = 101, kHomeTag = 102, k
     F(sprout::Menu*, nav_menu)
 using FourSprites = Nodes<sprout::Sprite, 4>;
 
-class TongueScreen : public sprout::Layer, public DescribedScreen {
+class TongueScreen : public sprout::Layer, public DescribedScreen, public guide::Guided {
 public:
     using Patient = TonguePatient;
 
@@ -128,9 +128,9 @@ public:
 
     const TonguePatient& patient() const { return patient_; }
     // The wordless hint, the done cue and the task markers.
-    const guide::TaskGuide& taskGuide() const { return guide_; }
+    const guide::TaskGuide& taskGuide() const { return *guide_; }
     // The current task as the guide sees it: its tool, what it still has to treat.
-    guide::Now guideNow() const;
+    guide::Now guideNow() const override;
 
     // ---- the fields ----
     SCREEN_FIELDS(TONGUE_SCREEN_FIELDS)
@@ -177,9 +177,8 @@ private:
     // spray leaves behind are skipped at once when the screen is drawn.
     void hideFinishedPuffs();
 
-    // The guide: built last, run every frame, told of every touch.
+    // The guide: built last, told of every touch and of every treatment.
     void buildGuide();
-    void guideTick(float dt);
     // What is left of each task: the first target that still needs its tool.
     void cavitiesLeft(guide::Now& now) const;
     void stainsLeft(guide::Now& now) const;
@@ -191,7 +190,7 @@ private:
     static const GuideRow kGuideRows[3];
 
     const TonguePatient& patient_;
-    guide::TaskGuide guide_;
+    guide::TaskGuide* guide_ = nullptr;
     // The freshener has puffed over the tongue: the last task is done.
     bool freshened_ = false;
     // The puffs that may still be showing particles (a few dozen at most).

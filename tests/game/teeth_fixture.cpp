@@ -1,5 +1,7 @@
 #include "teeth_fixture.h"
 
+#include <fstream>
+
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -134,6 +136,11 @@ const std::string& pictureDir() {
                 writePicture(d->file(numbered ? name : set.pattern), set.w, set.h, set.rgba);
             }
         }
+        // The done cue's stars: a short burst, so a test sees them start and end.
+        std::ofstream(d->file("task_done_sparkle.plist"))
+            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+               "<key>maxParticles</key><integer>4</integer><key>duration</key><real>0.1</real>"
+               "<key>particleLifespan</key><real>0.2</real></dict></plist>\n";
         return d;
     }();
     return dir->path();
