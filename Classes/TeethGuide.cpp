@@ -18,9 +18,10 @@ constexpr int kWaterTooth = 4;
 // The markers along the shelf's front edge, centred under the tray.
 constexpr Vec2 kFirstMarker{256.f, 31.f};
 constexpr float kMarkerStep = 64.f;
-// Over the shelf (z 6, boy 7), under the tools (20000); the hand over the tools,
-// under the tooth panel (21000).
-constexpr int kMarkerZ = 8;
+// The markers over the shelf and over the lower ends of the tools resting on it
+// (z 20000, added before them), so the whole row always shows; the hand over
+// them, under the tooth panel (21000).
+constexpr int kMarkerZ = 20000;
 constexpr int kGuideZ = 20001;
 
 }  // namespace

@@ -544,12 +544,12 @@ void TongueScreen::dragFreshener() {
 
 namespace {
 
-// The markers along the shelf's front edge, centred under the tray; over the
-// shelf and the resting tools (z 0), under the freshener (z 2). The hand over
-// every tool, under the sparkles (z 100).
+// The markers along the shelf's front edge, centred under the tray, over the
+// shelf and over the lower ends of the tools resting on it (z 0 and 2), so the
+// whole row always shows; the hand over them, under the sparkles (z 100).
 constexpr Vec2 kFirstMarker{467.f, 31.f};
 constexpr float kMarkerStep = 64.f;
-constexpr int kMarkerZ = 1;
+constexpr int kMarkerZ = 2;
 constexpr int kGuideZ = 3;
 // Where the freshener's puffs bloom, as a target for the hand.
 constexpr float kPuffSide = 40.f;

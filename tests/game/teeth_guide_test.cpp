@@ -339,10 +339,14 @@ TYPED_TEST(TeethGuide, NineMarkersAlongTheShelfTheCurrentOneASizeUp) {
         ASSERT_NE(m, nullptr);
         EXPECT_EQ(pictureOf(m), TaskGuide::kMarker);
         EXPECT_TRUE(m->isVisible());
-        // On the shelf's front edge, left to right, over the shelf and under the tools.
+        // On the shelf's front edge, left to right, drawn over the shelf and the
+        // resting tools (never hidden under the drill) and under the hand.
         EXPECT_TRUE(v->shelf_sprite->boundingBox().contains(m->getPosition()));
         EXPECT_GT(m->getZOrder(), v->shelf_sprite->getZOrder());
-        EXPECT_LT(m->getZOrder(), v->cavity_tool->getZOrder());
+        EXPECT_TRUE(m->getZOrder() > v->cavity_tool->getZOrder() ||
+                    (m->getZOrder() == v->cavity_tool->getZOrder() &&
+                     m->getOrderOfArrival() > v->cavity_tool->getOrderOfArrival()));
+        EXPECT_LT(m->getZOrder(), this->g().hand()->getZOrder());
         if (task > 1) {
             EXPECT_GT(m->getPosition().x, this->g().marker(task - 1)->getPosition().x);
         }
