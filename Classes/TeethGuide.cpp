@@ -3,6 +3,8 @@
 
 #include "TeethScreen.h"
 
+#include <utility>
+
 #include "TeethScreenParts.h"
 
 using namespace sprout;
@@ -23,6 +25,17 @@ constexpr float kMarkerStep = 64.f;
 // them, under the tooth panel (21000).
 constexpr int kMarkerZ = 20000;
 constexpr int kGuideZ = 20001;
+
+// Germs and dots: each a sprite and the tooth it was drawn on (0: never drawn).
+using Drawn = std::pair<Sprite*, int>;
+
+// The first drawn one still on its tooth (a killed germ or a removed dot is parked).
+template <std::size_t N>
+const Node* firstOnTooth(const Drawn (&drawn)[N]) {
+    for (const auto& [sprite, on] : drawn)
+        if (on != 0 && sprite->getPosition() != kParked) return sprite;
+    return nullptr;
+}
 
 }  // namespace
 
@@ -58,11 +71,8 @@ const Node* TeethScreen::rinseLeft() const {
 
 // Every germ drawn killed (a killed germ is parked).
 const Node* TeethScreen::germsLeft() const {
-    const std::pair<Sprite*, int> germs[3] = {
-        {blue_germ, blue_germ_tooth}, {green_germ, green_germ_tooth}, {purple_germ, purple_germ_tooth}};
-    for (const auto& [germ, on] : germs)
-        if (on != 0 && germ->getPosition() != kParked) return germ;
-    return nullptr;
+    return firstOnTooth(
+        {{blue_germ, blue_germ_tooth}, {green_germ, green_germ_tooth}, {purple_germ, purple_germ_tooth}});
 }
 
 // Every black tooth shown pulled and replaced.
@@ -75,22 +85,14 @@ const Node* TeethScreen::blackTeethLeft() const {
 
 // Every black dot drawn removed (a removed dot is parked).
 const Node* TeethScreen::blackDotsLeft() const {
-    const std::pair<Sprite*, int> dots[3] = {
-        {black_dot1, black_dot1_tooth}, {black_dot3, black_dot3_tooth}, {black_dot5, black_dot5_tooth}};
-    for (const auto& [dot, on] : dots)
-        if (on != 0 && dot->getPosition() != kParked) return dot;
-    return nullptr;
+    return firstOnTooth(
+        {{black_dot1, black_dot1_tooth}, {black_dot3, black_dot3_tooth}, {black_dot5, black_dot5_tooth}});
 }
 
 // Every red dot drawn removed.
 const Node* TeethScreen::redDotsLeft() const {
-    const std::pair<Sprite*, int> dots[4] = {{red_dot1, red_dot1_tooth},
-                                             {red_dot3, red_dot3_tooth},
-                                             {red_dot2, red_dot2_tooth},
-                                             {red_dot4, red_dot4_tooth}};
-    for (const auto& [dot, on] : dots)
-        if (on != 0 && dot->getPosition() != kParked) return dot;
-    return nullptr;
+    return firstOnTooth(
+        {{red_dot1, red_dot1_tooth}, {red_dot3, red_dot3_tooth}, {red_dot2, red_dot2_tooth}, {red_dot4, red_dot4_tooth}});
 }
 
 // The water sucked out: none left in the mouth.
@@ -122,8 +124,8 @@ guide::Now TeethScreen::guideNow() const {
 }
 
 void TeethScreen::buildGuide() {
-    guide_ = guide::TaskGuide::create(this, *this, {9, shelf_sprite, kFirstMarker, kMarkerStep, kMarkerZ, kGuideZ},
-                                      screen::Factors{x_factor, y_factor});
+    const guide::Layout layout{9, shelf_sprite, kFirstMarker, kMarkerStep, kMarkerZ, kGuideZ};
+    guide_ = guide::TaskGuide::create(this, *this, layout, screen::Factors{x_factor, y_factor});
 }
 
 }  // namespace teeth

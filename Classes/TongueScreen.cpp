@@ -598,8 +598,8 @@ guide::Now TongueScreen::guideNow() const {
 }
 
 void TongueScreen::buildGuide() {
-    guide_ = guide::TaskGuide::create(this, *this, {3, shelf_sprite, kFirstMarker, kMarkerStep, kMarkerZ, kGuideZ},
-                                      screen::Factors{x_factor, y_factor});
+    const guide::Layout layout{3, shelf_sprite, kFirstMarker, kMarkerStep, kMarkerZ, kGuideZ};
+    guide_ = guide::TaskGuide::create(this, *this, layout, screen::Factors{x_factor, y_factor});
 }
 
 // ---- state ----
