@@ -136,7 +136,9 @@ void TaskGuide::check(const Now& now) {
     marker->setTexture(kMarkerDone);
     // A task found with nothing to treat is only marked; the cue is for the one finished here.
     if (!state.hadWork) return;
-    AudioEngine::instance().playEffect(kChime, false);
+    // A cue: the tools' pause-all and stop-all calls (a release, a miss of
+    // the dot removers every frame) leave it to ring out.
+    AudioEngine::instance().playCue(kChime);
     stars_->setPosition(marker->getPosition());
     stars_->resetSystem();
 }

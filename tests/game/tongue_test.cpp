@@ -657,10 +657,15 @@ TEST_P(TongueTest, TheBackKeyStopsTheToolLoopAndOpensPatientSelection) {
         move(task == 1 ? underCavity(0) : kNowhere);
         ASSERT_GT(AudioEngine::instance().activeVoices(), 0);
         const int stops = calls("stopAllEffects");
+        const unsigned loops[] = {t->cavity_effect_id, t->spray_effect_id};
         rt.back();
         rt.step();
         EXPECT_EQ(calls("stopAllEffects"), stops + 1);
-        EXPECT_EQ(AudioEngine::instance().activeVoices(), 0);
+        // Every tool sound stops; the spray's first puff finished task 3, whose
+        // done chime (a cue) rings out.
+        EXPECT_EQ(AudioEngine::instance().activeVoices(), task == 3 ? 1 : 0);
+        for (unsigned id : loops)
+            EXPECT_FALSE(AudioEngine::instance().isEffectPlaying(id) || AudioEngine::instance().isEffectPaused(id));
         rt.step();
         EXPECT_EQ(runningClass(), "Level_Screen");
         rt.touchCancel(kNowhere);
