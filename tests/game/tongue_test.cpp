@@ -812,13 +812,19 @@ TEST_P(TongueTest, EachTaskCuesOnceWhenItsLastTargetIsTreatedAndNeverBefore) {
         EXPECT_EQ(pictureOf(g.marker(row.task)), guide::TaskGuide::kMarkerDone);
         EXPECT_EQ(g.stars()->getPosition(), g.marker(row.task)->getPosition());
         EXPECT_TRUE(g.stars()->isActive());
+        unsigned chime = 0;
+        for (const auto& e : audio("playEffect"))
+            if (e.detail.find(quoted(guide::TaskGuide::kChime)) != std::string::npos)
+                chime = static_cast<unsigned>(std::stoul(e.detail.substr(e.detail.rfind("\"id\":") + 5)));
         move(Vec2(610, 300), 5);
         EXPECT_EQ(plays(guide::TaskGuide::kChime, false), chimes + 1);
         if (row.task < 3) {
             // The next arrow glows, and nothing plays again.
             EXPECT_TRUE(g.arrowGlow()->isVisible());
             EXPECT_EQ(g.arrowGlow()->getPosition(), placeOf(t->next_button));
+            // The tool's release stops every effect but the chime, which rings out.
             up(kShelf);
+            EXPECT_TRUE(AudioEngine::instance().isEffectPlaying(chime));
             rt.advance(1.0);
             EXPECT_EQ(plays(guide::TaskGuide::kChime, false), chimes + 1);
         }
