@@ -7,6 +7,7 @@
 #include "Normal_View_Done.h"
 #include "Normal_View_Done_Boy.h"
 #include "SplashActivity.h"
+#include "TaskGuide.h"
 #include "Tongue_view.h"
 #include "Tongue_view_Boy.h"
 #include "audio/audio_engine.h"
@@ -29,10 +30,10 @@ constexpr const char* kLevelSounds[] = {"BtnpressSound.mp3", nullptr};
 constexpr const char* kTeethSounds[] = {"Green_Brush.m4a", "Water_Shower.m4a", "cavity soumd for teeth.m4a",
                                         "geams cleaner machine voice.mp3", "REMOVE_DOTS.mp3", "WATER_REMOVER.mp3",
                                         "GERMS_KILLING_FOR_DENT.mp3", "braces.mp3", "Next_Click_Sound.mp3",
-                                        "BtnpressSound.mp3", nullptr};
+                                        "BtnpressSound.mp3", guide::TaskGuide::kChime, nullptr};
 constexpr const char* kTongueSounds[] = {"SPRAY SOUND.mp3", "cavity sound for tongue.mp3",
                                          "GERMS REMOVER FOR TONGUE.mp3", "GERMS_KILLING_FOR_DENT.mp3",
-                                         "BtnpressSound.mp3", nullptr};
+                                         "BtnpressSound.mp3", guide::TaskGuide::kChime, nullptr};
 constexpr const char* kFinishedSounds[] = {"clap123.m4a", "BtnpressSound.mp3", nullptr};
 
 struct Factory {

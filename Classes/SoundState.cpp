@@ -40,14 +40,14 @@ void toggle(MenuItemSprite* soundButton, Action* feedback) {
 void enterBackground() {
     AudioEngine& audio = AudioEngine::instance();
     audio.pauseBackgroundMusic();
-    audio.pauseAllEffects();
+    audio.pauseAllEffects(true);
 }
 
 void enterForeground() {
     if (music != 1) return;
     AudioEngine& audio = AudioEngine::instance();
     audio.resumeBackgroundMusic();
-    audio.resumeAllEffects();
+    audio.resumeAllEffects(true);
 }
 
 }  // namespace sound

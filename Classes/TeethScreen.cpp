@@ -97,6 +97,7 @@ bool TeethScreen::init() {
     buildBubbles();
     buildTools();
     buildPanelChoicesAndHint();
+    buildGuide();
 
     demoClass::QEVPromotion_ShowHomeScreenPopup(false);
     return true;
@@ -583,6 +584,7 @@ void TeethScreen::select_teeth(MenuItem* item) {
     removeChild(black_teeth[k]);
     black_teeth[k] = addSprite(format(patient_.extraTooth, choice), where, 3);
     addSparkle("cavity_star.plist", where);
+    guide_->check(guideNow());
 }
 
 void TeethScreen::close_teethPanel() {

@@ -15,6 +15,7 @@
 
 #include "ScreenCommon.h"
 #include "ScreenState.h"
+#include "TaskGuide.h"
 #include "TeethPatients.h"
 #include "base/ref.h"
 #include "scene/layer.h"
@@ -150,7 +151,7 @@ using SixMenus = Nodes<sprout::Menu, 6>;
     F(SixMenus, thumbnail_menus)                                                          \
     F(int, next_thumbnail_tag)
 
-class TeethScreen : public sprout::Layer, public DescribedScreen {
+class TeethScreen : public sprout::Layer, public DescribedScreen, public guide::Guided {
 public:
     using Patient = teeth::Patient;
     // The water rises and sinks only over these teeth (numbers 1..16).
@@ -164,6 +165,10 @@ public:
     bool init() override;
 
     const Patient& patient() const { return patient_; }
+    // The wordless hint, the done cue and the task markers (TeethGuide.cpp).
+    const guide::TaskGuide& taskGuide() const { return *guide_; }
+    // The current task as the guide sees it: its tool, what it still has to treat.
+    guide::Now guideNow() const override;
 
     // ---- DescribedScreen ----
     const char* screenClass() const override { return flow::nameOf(patient_.id); }
@@ -302,6 +307,21 @@ private:
     void addSparkle(const char* file, sprout::Vec2 where);
     void setWaterFrame();
 
+    // The guide: built last, told of every touch and of every treatment.
+    void buildGuide();
+    // What is left of each task, in the order its tool works it: the first
+    // target that still needs it, null when nothing does.
+    const sprout::Node* cavitiesLeft() const;
+    const sprout::Node* foamToMake() const;
+    const sprout::Node* rinseLeft() const;
+    const sprout::Node* germsLeft() const;
+    const sprout::Node* blackTeethLeft() const;
+    const sprout::Node* blackDotsLeft() const;
+    const sprout::Node* redDotsLeft() const;
+    const sprout::Node* waterLeft() const;
+    const sprout::Node* bracesLeft() const;
+    static const sprout::Node* (TeethScreen::*const kTaskLeft[9])() const;
+
     sprout::Vec2 at(float x, float y) const { return {x_factor * x, y_factor * y}; }
     sprout::Vec2 at(sprout::Vec2 p) const { return at(p.x, p.y); }
     float yAt(float y) const { return y_factor * y; }
@@ -314,6 +334,7 @@ private:
     // 0.2 s and the dot removers restart their frames at every movement.
     sprout::RefPtr<sprout::Texture2D> water_textures_[kWaterFrames];
     sprout::RefPtr<sprout::Animation> germ_remover_frames_, pliers_frames_, black_dot_frames_, red_dot_frames_;
+    guide::TaskGuide* guide_ = nullptr;
 };
 
 }  // namespace teeth

@@ -51,6 +51,7 @@ bool TeethScreen::held(const Tool& tool) const {
 // ------------------------------------------------------------- touches
 
 void TeethScreen::onTouchesBegan(const TouchSet& touches) {
+    guide_->touched();
     touch_location = screen::touchPoint(touches);
 
     // The way out is tested before any tool; the rest of this touch still runs here.
@@ -71,8 +72,10 @@ void TeethScreen::onTouchesMoved(const TouchSet& touches) {
     for (const Tool& tool : kTools) {
         if (!held(tool)) continue;
         (this->*tool.move)(touch);
-        return;
+        break;
     }
+    // The done cue comes with the very move that treated the last target.
+    guide_->check(guideNow());
 }
 
 void TeethScreen::onTouchesEnded(const TouchSet& touches) {
@@ -307,6 +310,7 @@ void TeethScreen::water_anim_start(float) {
             setWaterFrame();
         }
     }
+    guide_->check(guideNow());
 }
 
 void TeethScreen::takeWaterRemover() {
@@ -344,6 +348,7 @@ void TeethScreen::suck_water(float) {
         }
         setWaterFrame();
     }
+    guide_->check(guideNow());
 }
 
 // ---------------------------------------------------------------- germs
@@ -568,6 +573,7 @@ void TeethScreen::removeDots(Sprite* const* dots, const int* teethOf, int count,
         addSparkle("cavity_star.plist", tool_probe->getPosition());
         if (black) unschedule(&TeethScreen::dot_remove);
     }
+    guide_->check(guideNow());
 }
 
 // --------------------------------------------------------------- braces

@@ -91,6 +91,7 @@ bool TongueScreen::init() {
     y_factor = f.fy;
 
     buildLayout();
+    buildGuide();
 
     call_advertisement();
     demoClass::QEVPromotion_ShowHomeScreenPopup(false);
@@ -344,6 +345,7 @@ const TongueScreen::Tool TongueScreen::kTools[3] = {
 };
 
 void TongueScreen::onTouchesBegan(const TouchSet& touches) {
+    guide_->touched();
     if (touches.empty()) return;
     storeTouch(touches);
     for (const Tool& tool : kTools)
@@ -356,8 +358,10 @@ void TongueScreen::onTouchesMoved(const TouchSet& touches) {
     for (const Tool& tool : kTools) {
         if (this->*tool.flag != 1) continue;
         (this->*tool.move)();
-        return;
+        break;
     }
+    // The done cue comes with the very move that treated the last target.
+    guide_->check(guideNow());
 }
 
 void TongueScreen::onTouchesEnded(const TouchSet& touches) {
@@ -528,11 +532,74 @@ void TongueScreen::dragFreshener() {
     // system stops updating and draws nothing, and once hidden it is skipped
     // without a look at its transform.
     hideFinishedPuffs();
+    freshened_ = true;
     ParticleSystem* puff = ParticleSystem::create("fresh_part.plist");
     puff->setPosition(at(kFreshPuffAt));
     puff->setScale(x_factor, y_factor);
     addChild(puff, 1);
     live_puffs_.push_back(puff);
+}
+
+// ---- the guide ----
+
+namespace {
+
+// The markers along the shelf's front edge, centred under the tray, over the
+// shelf and over the lower ends of the tools resting on it (z 0 and 2), so the
+// whole row always shows; the hand over them, under the sparkles (z 100).
+constexpr Vec2 kFirstMarker{467.f, 31.f};
+constexpr float kMarkerStep = 64.f;
+constexpr int kMarkerZ = 2;
+constexpr int kGuideZ = 3;
+// Where the freshener's puffs bloom, as a target for the hand.
+constexpr float kPuffSide = 40.f;
+
+}  // namespace
+
+// Task by task, what "done" means: each row's tool, and what is left for it
+// (the first target, or nothing once the task is done).
+const TongueScreen::GuideRow TongueScreen::kGuideRows[3] = {
+    {&TongueScreen::cavity_tool, &TongueScreen::cavitiesLeft},
+    {&TongueScreen::germs_tool, &TongueScreen::stainsLeft},
+    {&TongueScreen::freshner_tool, &TongueScreen::sprayLeft},
+};
+
+// Every cavity removed (a removed one is sent far away).
+void TongueScreen::cavitiesLeft(guide::Now& now) const {
+    for (Sprite* cavity : cavities)
+        if (cavity->getPosition() != kCavityGone) return now.leftAt(cavity);
+}
+
+// Every stain removed.
+void TongueScreen::stainsLeft(guide::Now& now) const {
+    for (Sprite* stain : {blue_stain, light_blue_stain, yellow_stain})
+        if (stain->getPosition() != kStainGone) return now.leftAt(stain);
+}
+
+// The mouth freshened: the spray has puffed over the tongue.
+void TongueScreen::sprayLeft(guide::Now& now) const {
+    if (freshened_) return;
+    const Vec2 puff = at(kFreshPuffAt);
+    now.left = true;
+    now.target = Rect(puff.x - kPuffSide * x_factor / 2.f, puff.y - kPuffSide * y_factor / 2.f,
+                      kPuffSide * x_factor, kPuffSide * y_factor);
+}
+
+guide::Now TongueScreen::guideNow() const {
+    guide::Now now;
+    if (task_number < kCavityTask || task_number > kFreshenerTask) return now;
+    const GuideRow& row = kGuideRows[task_number - 1];
+    now.task = task_number;
+    now.tool = this->*row.tool;
+    (this->*row.left)(now);
+    // The last task has no arrow on: releasing the spray ends the screen.
+    if (task_number < kFreshenerTask) now.goOn = next_button;
+    return now;
+}
+
+void TongueScreen::buildGuide() {
+    const guide::Layout layout{3, shelf_sprite, kFirstMarker, kMarkerStep, kMarkerZ, kGuideZ};
+    guide_ = guide::TaskGuide::create(this, *this, layout, screen::Factors{x_factor, y_factor});
 }
 
 // ---- state ----

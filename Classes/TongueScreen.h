@@ -16,6 +16,7 @@
 #include "ScreenCommon.h"
 #include "ScreenFlow.h"
 #include "ScreenState.h"
+#include "TaskGuide.h"
 #include "base/geometry.h"
 #include "scene/layer.h"
 #include "scene/menu.h"
@@ -75,7 +76,7 @@ enum Tag { kNextTag = 101, kPrevTag = 102, kSettingsTag = 101, kHomeTag = 102, k
     TREATMENT_MENU_FIELDS(F, C)
 using FourSprites = Nodes<sprout::Sprite, 4>;
 
-class TongueScreen : public sprout::Layer, public DescribedScreen {
+class TongueScreen : public sprout::Layer, public DescribedScreen, public guide::Guided {
 public:
     using Patient = TonguePatient;
 
@@ -118,6 +119,10 @@ public:
     void call_advertisement();
 
     const TonguePatient& patient() const { return patient_; }
+    // The wordless hint, the done cue and the task markers.
+    const guide::TaskGuide& taskGuide() const { return *guide_; }
+    // The current task as the guide sees it: its tool, what it still has to treat.
+    guide::Now guideNow() const override;
 
     // ---- the fields ----
     SCREEN_FIELDS(TONGUE_SCREEN_FIELDS)
@@ -164,7 +169,22 @@ private:
     // spray leaves behind are skipped at once when the screen is drawn.
     void hideFinishedPuffs();
 
+    // The guide: built last, told of every touch and of every treatment.
+    void buildGuide();
+    // What is left of each task: the first target that still needs its tool.
+    void cavitiesLeft(guide::Now& now) const;
+    void stainsLeft(guide::Now& now) const;
+    void sprayLeft(guide::Now& now) const;
+    struct GuideRow {
+        sprout::Sprite* TongueScreen::*tool;
+        void (TongueScreen::*left)(guide::Now& now) const;
+    };
+    static const GuideRow kGuideRows[3];
+
     const TonguePatient& patient_;
+    guide::TaskGuide* guide_ = nullptr;
+    // The freshener has puffed over the tongue: the last task is done.
+    bool freshened_ = false;
     // The puffs that may still be showing particles (a few dozen at most).
     std::vector<sprout::ParticleSystem*> live_puffs_;
 };

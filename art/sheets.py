@@ -26,6 +26,9 @@ TEETH_TITLES = [
 TEETH_DIRT = [
     "black_dot?.png", "red_dot?.png",
 ]
+# The wordless guide: the task markers over the resting tools, then the glows and
+# the pointing hand over them.
+GUIDE = ["task_marker.png", "task_marker_done.png", "hint_glow.png", "hint_hand.png"]
 TEETH_MIDDLE = [
     "largeBrush copy.png", "cavity?.png", "blue_teeth?.png", "green_teeth?.png", "purple_teeth?.png",
     "*_plop.png",
@@ -35,7 +38,7 @@ TEETH_MIDDLE = [
 def teeth(face, water, lips, teeth_rows, black, extra, closed, braces, thumbs):
     return ([face, water, lips[0], lips[1]] + teeth_rows + TEETH_DIRT + [black] + extra + [lips[2]]
             + TEETH_MIDDLE + [closed, "cavity_piece.png"] + TREATMENT_UI + TEETH_TITLES
-            + TEETH_TOOLS + braces + ["teeth_sideview.png", "teeth_close.png", "teeth_bgTrasparent.png",
+            + TEETH_TOOLS + braces + GUIDE + ["teeth_sideview.png", "teeth_close.png", "teeth_bgTrasparent.png",
                                       thumbs] + TOP_MENU + ["next_view.png"])
 
 
@@ -43,7 +46,7 @@ def tongue(character):
     return ([character, "tongue_cavity?.png", "tongue_*blue?.png", "tongue_yellow?.png"] + TREATMENT_UI
             + ["REMOVE_TONGUE_CAVITY.png", "TONGUE_GERMS_REMOVER.png", "MOUTH_FRESHNER.png", "black_dot4.png",
                "cavity_remover_btn_tongue*.png", "germs_remover_btn?.png", "spray?.png",
-               "mouth_freshner_tongue.png"] + TOP_MENU)
+               "mouth_freshner_tongue.png"] + GUIDE + TOP_MENU)
 
 
 SHEETS = {

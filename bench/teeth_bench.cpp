@@ -3,7 +3,9 @@
 // the full-screen `paint_texture`. Measured through the screen's own handler,
 // with the null renderer (the CPU cost of the event) and with GL on an
 // offscreen surface (finished on the GPU), beside a bare baseline that hands
-// the same number of ready quads to the renderer in one call.
+// the same number of ready quads to the renderer in one call. And a whole
+// engine frame of the screen at rest, with the wordless hint running or kept
+// off by a finger held down, with the heap allocations it makes.
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +19,7 @@
 
 #include "Dent_View.h"
 #include "audio/audio_engine.h"
+#include "count_new.h"
 #include "base/file_utils.h"
 #include "base/log.h"
 #include "director/director.h"
@@ -41,6 +44,11 @@ public:
         write("black_dot4.png", 20, 20);
         write("cavity_remover_btn.png", 60, 150);
         for (int i = 1; i <= 6; ++i) write("cavity" + std::to_string(i) + ".png", 30, 30);
+        write("shelf.png", 1080, 264);
+        write("hint_hand.png", 84, 112);
+        write("hint_glow.png", 160, 160);
+        write("task_marker.png", 40, 40);
+        write("task_marker_done.png", 40, 40);
     }
     ~Pictures() {
         std::error_code ec;
@@ -116,6 +124,32 @@ void BM_DrillEvent(benchmark::State& state) {
     state.counters["ns_per_stamp"] = benchmark::Counter(static_cast<double>(event) * length,
                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+// One engine frame (scheduler, actions, touch dispatch, null renderer) of the
+// teeth screen at rest: with the hint gliding (`hint` 1), or with a finger down
+// beside the tools, which keeps it off (`hint` 0; the guide still runs).
+void BM_TeethRestFrame(benchmark::State& state) {
+    const bool hint = state.range(0) != 0;
+    const long beforeScene = allocationsSoFar();
+    DrillScene scene(false);
+    // What building the screen took: proof that the count sees allocations.
+    state.counters["allocs_to_build"] = static_cast<double>(allocationsSoFar() - beforeScene);
+    scene.view->cavity_tool_active = 0;
+    if (!hint) scene.rt.touchDown(Vec2(800, 600), 3);
+    scene.rt.step(240);  // past the wait, into the hint's rounds
+    if (hint != scene.view->taskGuide().hinting()) {
+        state.SkipWithError("the hint is not in the state asked for");
+        return;
+    }
+    long frames = 0;
+    const long allocations0 = allocationsSoFar();
+    for (auto _ : state) {
+        scene.rt.step();
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] = static_cast<double>(allocationsSoFar() - allocations0) / frames;
+}
+BENCHMARK(BM_TeethRestFrame)->Arg(0)->Arg(1)->ArgName("hint")->Unit(benchmark::kMicrosecond);
+
 BENCHMARK(BM_DrillEvent)
     ->ArgsProduct({{50, 300, 1000}, {0, 1}})
     ->ArgNames({"points", "gl"})

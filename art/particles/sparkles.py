@@ -1,6 +1,6 @@
-"""Sparkle bursts: a cleaned spot, fitted braces and the final celebration.
+"""Sparkle bursts: a cleaned spot, fitted braces, a task done and the final celebration.
 
-All three are bursts: a short emission (finite duration) whose particles fade out, so a
+All four are bursts: a short emission (finite duration) whose particles fade out, so a
 system stops by itself well within a second or two of being added.
 """
 
@@ -45,6 +45,27 @@ def particles():
                            start_color_variance=(0.15, 0.05, 0.0, 0.0),
                            finish_color=(1.0, 1.0, 1.0, 0.0),
                            blendFuncSource=GL_SRC_ALPHA, blendFuncDestination=GL_ONE))
+
+    # A task is done: a small fountain of golden stars springs up from its marker on the
+    # shelf and falls back (about 1.2 s in all).
+    yield Particle("task_done_sparkle.plist", "teeth and tongue screens: stars from a task's marker "
+                   "when the task is done",
+                   emitter("task_done_sparkle", "particle_star.png",
+                           maxParticles=40, duration=0.25,
+                           particleLifespan=0.9, particleLifespanVariance=0.2,
+                           angle=90, angleVariance=40,
+                           speed=330, speedVariance=90,
+                           gravityy=-620,
+                           startParticleSize=30, startParticleSizeVariance=10,
+                           finishParticleSize=12, finishParticleSizeVariance=4,
+                           rotationStart=0, rotationStartVariance=180,
+                           rotationEnd=0, rotationEndVariance=360,
+                           sourcePositionVariancex=10, sourcePositionVariancey=6,
+                           start_color=(1.0, 0.9, 0.45, 1.0),
+                           start_color_variance=(0.0, 0.1, 0.3, 0.0),
+                           finish_color=(1.0, 1.0, 0.85, 0.0),
+                           blendFuncSource=GL_SRC_ALPHA,
+                           blendFuncDestination=GL_ONE_MINUS_SRC_ALPHA))
 
     # The reward: a fountain of big cartoon stars shot up and to the right from the
     # lower left corner, falling back like confetti (about 3 s in all).

@@ -454,12 +454,8 @@ def shelf():
                  f'<path d="M{f(x - 36)},{f(sy + 38)} A52,52 0 0 0 {f(x + 36)},{f(sy + 38)}" '
                  f'{K.line_attrs(5, "#ffffff", 0.7)}/>'
                  f'<path d="{K.rounded_star(x, sy + 4, 20, 9)}" fill="{K.dark(style.MINT, 0.12)}" opacity="0.55"/>')
-    # little teeth and stars along the front edge, between the sockets
-    for k, x in enumerate(range(int(x0) + 40, int(x1) - 20, 96)):
-        if k % 2 == 0:
-            tray += f'<path d="{K.rounded_star(x, 228, 12, 6)}" fill="{style.LEMON}" {style.outline(3)}/>'
-        else:
-            tray += f'<rect x="{x - 10}" y="216" width="20" height="24" rx="8" fill="#ffffff" {style.outline(3)}/>'
+    # The front edge between the sockets is left plain: the screens set their task
+    # markers along it (treatment_guide.py), one per task, filled as each is done.
     return Picture("shelf.png", w, h, "teeth and tongue screens: the tool tray across the bottom (1080 wide, so it "
                    "covers the window at x 512 and at x 531), with an opaque sunken socket under each task "
                    "arrow", style.svg(w, h, tray, defs, "shelf"))

@@ -57,7 +57,33 @@ def share_tap():
                  r.commands)
 
 
+def task_done_chime():
+    # A task is done: three bell notes rising up a major chord (G5, C6, E6), each struck a
+    # moment after the last and ringing into the next, with a soft octave shimmer on the
+    # top one: short, bright and happy, over before the next touch.
+    notes = (("G5", 0, 21000), ("C6", 3300, 21000), ("E6", 6600, 24000))
+    r = Recipe()
+    parts = []
+    for name, onset, n in notes:
+        hz = note_hz(name)
+        tail = ("fade", "t", "0", f"{n}s", "3000s")      # each note ends in silence
+        bell = r.synth(n, "sine", hz, *r.envelope(n, rise=1, depth_db=48), fx=tail, stem="bell")
+        ring = r.synth(n, "sine", hz * 2.76, *r.envelope(n, rise=1, depth_db=80), fx=tail, stem="ring")
+        note = r.mix([(bell, 0), (ring, -16)], "pad", f"{onset}s", stem="note")
+        parts.append((note, -2 if onset else 0))
+    top = note_hz(notes[-1][0]) * 2.0
+    shimmer = r.synth(14000, "sine", top, *r.envelope(14000, rise=8, depth_db=60),
+                      fx=("pad", f"{notes[-1][1] + 400}s"), stem="shimmer")
+    parts.append((shimmer, -15))
+    total = notes[-1][1] + notes[-1][2]
+    mix = r.mix(parts, "lowpass", "7000", "fade", "t", "0", f"{total}s", "2000s")
+    r.encode(r.level(mix), "mp3")
+    return Sound("task_done_chime.mp3", "teeth and tongue screens: a task is done, a short happy "
+                 "three-note bell chime", r.commands)
+
+
 def sounds():
     yield button_pop()
     yield next_click()
     yield share_tap()
+    yield task_done_chime()

@@ -99,6 +99,7 @@ struct AudioEngine::Voice {
     unsigned id = 0;
     Play state = Play::Free;
     bool loop = false;
+    bool cue = false;  // spared by the all-effects calls
     std::uint64_t serial = 0;  // start order, for choosing a voice to take over
     Sound* waitingFor = nullptr;  // not started yet: its sound is still decoding
     double askedAt = 0.0;         // when it was asked to play (real-time clock)
@@ -293,6 +294,7 @@ void AudioEngine::release(Voice& v) {
     v.state = Play::Free;
     v.id = 0;
     v.waitingFor = nullptr;
+    v.cue = false;
 }
 
 // A free voice, or, when all are busy, the one whose loss is heard least: the
@@ -479,23 +481,29 @@ void AudioEngine::stopEffect(unsigned id) {
     traceId("stopEffect", id);
 }
 
-void AudioEngine::pauseAllEffects() {
+unsigned AudioEngine::playCue(std::string_view file) {
+    const unsigned id = playEffect(file, false);
+    if (Voice* v = findVoice(id)) v->cue = true;
+    return id;
+}
+
+void AudioEngine::pauseAllEffects(bool cuesToo) {
     for (Voice& v : s_->voices) {
-        if (v.state == Play::Playing) pauseVoice(v);
+        if (v.state == Play::Playing && (!v.cue || cuesToo)) pauseVoice(v);
     }
     traceCall("pauseAllEffects");
 }
 
-void AudioEngine::resumeAllEffects() {
+void AudioEngine::resumeAllEffects(bool cuesToo) {
     for (Voice& v : s_->voices) {
-        if (v.state == Play::Paused) resumeVoice(v);
+        if (v.state == Play::Paused && (!v.cue || cuesToo)) resumeVoice(v);
     }
     traceCall("resumeAllEffects");
 }
 
 void AudioEngine::stopAllEffects() {
     for (Voice& v : s_->voices) {
-        if (v.state != Play::Free) stopVoice(v);
+        if (v.state != Play::Free && !v.cue) stopVoice(v);
     }
     traceCall("stopAllEffects");
 }

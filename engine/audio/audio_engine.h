@@ -61,9 +61,16 @@ public:
     void pauseEffect(unsigned id);   // unknown or finished id: nothing
     void resumeEffect(unsigned id);  // only a paused effect; it goes on where it stopped
     void stopEffect(unsigned id);
-    void pauseAllEffects();
-    void resumeAllEffects();  // only those that were paused
-    void stopAllEffects();    // frees the voices
+    // A one-shot the all-effects calls leave alone: a short cue that must be
+    // heard whole while a screen pauses, resumes and stops its tools' sounds
+    // all at once. Traced as playEffect; its id works with every call on one
+    // effect, and the effects volume applies to it.
+    unsigned playCue(std::string_view file);
+    // Every effect but the cues; `cuesToo` takes the cues along (the
+    // application going to the background and coming back).
+    void pauseAllEffects(bool cuesToo = false);
+    void resumeAllEffects(bool cuesToo = false);  // only those that were paused
+    void stopAllEffects();                        // frees the voices (not the cues')
     void setEffectsVolume(float v);  // for playing and future effects
     float effectsVolume() const;     // the value as given, even above 1
     // Starts decoding `file` in the background (nothing when it is known).

@@ -257,6 +257,40 @@ TEST_F(AudioEngineTest, StopAllFreesEveryVoiceAndLeavesTheMusic) {
     EXPECT_TRUE(silent(render(1000)));
 }
 
+TEST_F(AudioEngineTest, ACueRingsOutThroughTheAllEffectsCallsAndAnswersItsOwn) {
+    const unsigned loop = audio().playEffect(kLoopM4a.name, true);
+    const unsigned cue = audio().playCue(kShort.name);
+    audio().pauseAllEffects();
+    EXPECT_TRUE(audio().isEffectPaused(loop));
+    EXPECT_TRUE(audio().isEffectPlaying(cue));
+    audio().resumeAllEffects();
+    audio().stopAllEffects();
+    EXPECT_FALSE(audio().isEffectPlaying(loop) || audio().isEffectPaused(loop));
+    EXPECT_TRUE(audio().isEffectPlaying(cue));
+    EXPECT_EQ(audio().activeVoices(), 1);
+    // Heard alone, from its start.
+    std::vector<float> out = render(500);
+    EXPECT_LT(maxDiffFromPcm(out.data(), 500, pcm(kShort), 0, false), kExact);
+
+    // The background takes the cues along, and gives them back where they were.
+    audio().pauseAllEffects(true);
+    EXPECT_TRUE(audio().isEffectPaused(cue));
+    EXPECT_TRUE(silent(render(300)));
+    audio().resumeAllEffects();
+    EXPECT_TRUE(audio().isEffectPaused(cue));
+    audio().resumeAllEffects(true);
+    EXPECT_TRUE(audio().isEffectPlaying(cue));
+    out = render(500);
+    EXPECT_LT(maxDiffFromPcm(out.data(), 500, pcm(kShort), 500, false), kExact);
+
+    // Its own calls reach it, and its voice is an ordinary one once it is freed.
+    audio().stopEffect(cue);
+    EXPECT_EQ(audio().activeVoices(), 0);
+    const unsigned plain = audio().playEffect(kShort.name);
+    audio().stopAllEffects();
+    EXPECT_FALSE(audio().isEffectPlaying(plain));
+}
+
 TEST_F(AudioEngineTest, StoppingOneEffectLeavesTheOthers) {
     const unsigned a = audio().playEffect(kLoopM4a.name, true);
     const unsigned b = audio().playEffect(kLoopMp3.name, true);

@@ -199,7 +199,7 @@ TEST_F(Resources, TheNameListIsWellFormed) {
         EXPECT_TRUE(seen.insert(name).second) << "listed twice: " << name;
         EXPECT_NE(kind_of(name), "") << "unknown kind of asset: " << name;
     }
-    EXPECT_EQ(names.size(), 292u);
+    EXPECT_EQ(names.size(), 298u);
 }
 
 TEST_F(Resources, EveryPictureIsMadeAtItsListedSize) { check_all("picture"); }

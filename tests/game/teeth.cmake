@@ -11,5 +11,6 @@ sprout_gtest(teeth_tests
     ${CMAKE_CURRENT_LIST_DIR}/teeth_panel_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/teeth_finish_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/teeth_factors_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/teeth_guide_test.cpp
   LIBS dentist_game sprout_platform
   LABELS game teeth)

@@ -1,5 +1,7 @@
 #include "teeth_fixture.h"
 
+#include <fstream>
+
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -101,6 +103,10 @@ constexpr PictureSet kPictures[] = {
     {"REMOVE_RED_DOT.png", 0, 0, 300, 100, 0xffffffff},
     {"REMOVE_WATER_hint.png", 0, 0, 300, 100, 0xffffffff},
     {"SET_BRACES.png", 0, 0, 300, 100, 0xffffffff},
+    {"hint_hand.png", 0, 0, 84, 112, 0xffd0b0ff},
+    {"hint_glow.png", 0, 0, 160, 160, 0xffff8080},
+    {"task_marker.png", 0, 0, 40, 40, 0x208060ff},
+    {"task_marker_done.png", 0, 0, 40, 40, 0xffd040ff},
 };
 
 void writePicture(const std::string& path, int w, int h, std::uint32_t rgba) {
@@ -130,6 +136,11 @@ const std::string& pictureDir() {
                 writePicture(d->file(numbered ? name : set.pattern), set.w, set.h, set.rgba);
             }
         }
+        // The done cue's stars: a short burst, so a test sees them start and end.
+        std::ofstream(d->file("task_done_sparkle.plist"))
+            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+               "<key>maxParticles</key><integer>4</integer><key>duration</key><real>0.1</real>"
+               "<key>particleLifespan</key><real>0.2</real></dict></plist>\n";
         return d;
     }();
     return dir->path();

@@ -56,6 +56,8 @@ inline const std::vector<PictureSize>& pictures() {
         {"mouth_freshner_tongue.png", 80, 160},
         {"REMOVE_TONGUE_CAVITY.png", 100, 40}, {"TONGUE_GERMS_REMOVER.png", 100, 40},
         {"MOUTH_FRESHNER.png", 100, 40},
+        {"hint_hand.png", 84, 112}, {"hint_glow.png", 160, 160},
+        {"task_marker.png", 40, 40}, {"task_marker_done.png", 40, 40},
         // finished screen
         {"normal_view_bg.png", 32, 24}, {"playarea_round.png", 100, 100},
         {"playarea_giveme_hand.png", 100, 100}, {"playarea_hand_1.png", 100, 60},
@@ -84,6 +86,7 @@ inline const std::vector<const char*>& sounds() {
     static const std::vector<const char*> list = {
         "cavity sound for tongue.mp3", "GERMS REMOVER FOR TONGUE.mp3", "SPRAY SOUND.mp3",
         "GERMS_KILLING_FOR_DENT.mp3",  "BtnpressSound.mp3",            "clap123.m4a",
+        "task_done_chime.mp3",
     };
     return list;
 }
@@ -92,7 +95,8 @@ inline const std::vector<const char*>& sounds() {
 // particles living 0.2 s), so a system is over within a third of a second.
 inline const std::vector<const char*>& particleFiles() {
     static const std::vector<const char*> list = {"fresh_part.plist", "drug_spray_particle.plist",
-                                                  "cavity_star.plist", "white_star_done.plist"};
+                                                  "cavity_star.plist", "white_star_done.plist",
+                                                  "task_done_sparkle.plist"};
     return list;
 }
 

@@ -157,8 +157,17 @@ TEST_P(TongueLayoutTest, EveryNodeStandsWhereTheLayoutPutsItInDrawingOrder) {
         previous = r.node;
     }
     EXPECT_EQ(t->spray_particles->definition().file, "drug_spray_particle.plist");
-    // Nothing else is on the screen at creation.
-    EXPECT_EQ(t->getChildren().size(), std::size(rows));
+    // Nothing else is on the screen at creation but the wordless guide, made
+    // after the layout: its three markers, the two glows, the hand, the stars and
+    // the guide itself.
+    const guide::TaskGuide& g = t->taskGuide();
+    const Node* guideNodes[] = {g.marker(1), g.marker(2), g.marker(3), g.toolGlow(), g.arrowGlow(),
+                                g.hand(),    g.stars(),   &g};
+    ASSERT_EQ(t->getChildren().size(), std::size(rows) + std::size(guideNodes));
+    for (const Node* n : guideNodes) {
+        EXPECT_EQ(n->getParent(), t);
+        EXPECT_GT(n->getOrderOfArrival(), previous->getOrderOfArrival());
+    }
 }
 
 TEST_P(TongueLayoutTest, TheTopMenuParksAllButTheLevelButtonAndTheNavigationSitsAtTheShelf) {

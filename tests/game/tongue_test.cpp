@@ -1,6 +1,7 @@
 // The tongue screen, both patients through the same cases: the fresh screen,
 // the task sequence, the three tools, the sounds, and the ways off the screen.
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #include "Tongue_view.h"
@@ -656,10 +657,15 @@ TEST_P(TongueTest, TheBackKeyStopsTheToolLoopAndOpensPatientSelection) {
         move(task == 1 ? underCavity(0) : kNowhere);
         ASSERT_GT(AudioEngine::instance().activeVoices(), 0);
         const int stops = calls("stopAllEffects");
+        const unsigned loops[] = {t->cavity_effect_id, t->spray_effect_id};
         rt.back();
         rt.step();
         EXPECT_EQ(calls("stopAllEffects"), stops + 1);
-        EXPECT_EQ(AudioEngine::instance().activeVoices(), 0);
+        // Every tool sound stops; the spray's first puff finished task 3, whose
+        // done chime (a cue) rings out.
+        EXPECT_EQ(AudioEngine::instance().activeVoices(), task == 3 ? 1 : 0);
+        for (unsigned id : loops)
+            EXPECT_FALSE(AudioEngine::instance().isEffectPlaying(id) || AudioEngine::instance().isEffectPaused(id));
         rt.step();
         EXPECT_EQ(runningClass(), "Level_Screen");
         rt.touchCancel(kNowhere);
@@ -741,6 +747,113 @@ TEST_P(TongueFactorsTest, TheLayoutAndTheProbesFollowTheWindowFactors) {
     EXPECT_EQ(puffs[0]->getScaleX(), fx);
     EXPECT_EQ(puffs[0]->getScaleY(), fy);
     up(finger);
+}
+
+// ---- the wordless guide ----
+
+TEST_P(TongueTest, AfterThreeSecondsUntouchedTheHandGoesFromTheRemoverToACavityUntilATouch) {
+    const guide::TaskGuide& g = t->taskGuide();
+    t->cavities[0]->setPosition(Vec2(100000, 10000));  // already removed
+    rt.advance(2.9);
+    EXPECT_FALSE(g.hinting());
+    rt.advance(0.2);
+    ASSERT_TRUE(g.hinting());
+    const Rect tool = t->cavity_tool->boundingBox();
+    const Rect cavity = t->cavities[1]->boundingBox();
+    EXPECT_EQ(g.handFrom(), Vec2(tool.midX(), tool.midY()));
+    EXPECT_EQ(g.handTo(), Vec2(cavity.midX(), cavity.minY() - 6.f));
+    // The touch that ends it takes the remover through the hand.
+    ASSERT_TRUE(g.hand()->boundingBox().contains(kShelf));
+    down(kShelf);
+    EXPECT_FALSE(g.hinting());
+    EXPECT_EQ(t->cavity_tool_active, 1);
+    up(kShelf);
+}
+
+TEST_P(TongueTest, EachTaskCuesOnceWhenItsLastTargetIsTreatedAndNeverBefore) {
+    struct Row {
+        const char* name;
+        int task;
+        std::function<void()> almost, last;
+    };
+    const Vec2 gone{100000, 10000};
+    const Row rows[] = {
+        {"cavities", 1,
+         [&] {
+             for (int i = 1; i < 4; ++i) t->cavities[i]->setPosition(gone);
+             t->cavities[0]->setOpacity(15);
+             down(kShelf);
+             move(underCavity(0));  // faded to 0, still there
+         },
+         [&] { move(underCavity(0) + Vec2(1, 0)); }},
+        {"stains", 2,
+         [&] {
+             t->light_blue_stain->setPosition(Vec2(10000, 10000));
+             t->yellow_stain->setPosition(Vec2(10000, 10000));
+             t->blue_stain->setOpacity(5);
+             down(kShelf);
+             move(underStain(t->blue_stain));
+         },
+         [&] { move(underStain(t->blue_stain) + Vec2(1, 0)); }},
+        {"freshener", 3, [&] { down(kShelf); }, [&] { move(Vec2(600, 300)); }},
+    };
+    const guide::TaskGuide& g = t->taskGuide();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        toTask(row.task);
+        const int chimes = plays(guide::TaskGuide::kChime, false);
+        row.almost();
+        EXPECT_FALSE(g.isDone(row.task));
+        EXPECT_EQ(plays(guide::TaskGuide::kChime, false), chimes);
+        EXPECT_EQ(pictureOf(g.marker(row.task)), guide::TaskGuide::kMarker);
+        row.last();
+        EXPECT_TRUE(g.isDone(row.task));
+        EXPECT_EQ(plays(guide::TaskGuide::kChime, false), chimes + 1);
+        EXPECT_EQ(pictureOf(g.marker(row.task)), guide::TaskGuide::kMarkerDone);
+        EXPECT_EQ(g.stars()->getPosition(), g.marker(row.task)->getPosition());
+        EXPECT_TRUE(g.stars()->isActive());
+        unsigned chime = 0;
+        for (const auto& e : audio("playEffect"))
+            if (e.detail.find(quoted(guide::TaskGuide::kChime)) != std::string::npos)
+                chime = static_cast<unsigned>(std::stoul(e.detail.substr(e.detail.rfind("\"id\":") + 5)));
+        move(Vec2(610, 300), 5);
+        EXPECT_EQ(plays(guide::TaskGuide::kChime, false), chimes + 1);
+        if (row.task < 3) {
+            // The next arrow glows, and nothing plays again.
+            EXPECT_TRUE(g.arrowGlow()->isVisible());
+            EXPECT_EQ(g.arrowGlow()->getPosition(), placeOf(t->next_button));
+            // The tool's release stops every effect but the chime, which rings out.
+            up(kShelf);
+            EXPECT_TRUE(AudioEngine::instance().isEffectPlaying(chime));
+            rt.advance(1.0);
+            EXPECT_EQ(plays(guide::TaskGuide::kChime, false), chimes + 1);
+        }
+    }
+    // Releasing the freshener still leaves for the finished screen.
+    up(Vec2(610, 300));
+    rt.advance(1.5);
+    EXPECT_EQ(runningClass(), GetParam().finishedClass);
+}
+
+TEST_P(TongueTest, ThreeMarkersOnTheShelfTheCurrentOneASizeUp) {
+    const guide::TaskGuide& g = t->taskGuide();
+    rt.step();
+    for (int task = 1; task <= 3; ++task) {
+        SCOPED_TRACE(task);
+        ASSERT_NE(g.marker(task), nullptr);
+        EXPECT_TRUE(g.marker(task)->isVisible());
+        EXPECT_FLOAT_EQ(g.marker(task)->getScaleX(), task == 1 ? 1.25f : 1.f);
+        // One row along the shelf's front edge, centred under it, below the arrows.
+        EXPECT_EQ(g.marker(task)->getPositionY(), g.marker(1)->getPositionY());
+        EXPECT_LT(g.marker(task)->getPositionY(), placeOf(t->next_button).y);
+    }
+    EXPECT_EQ(g.marker(2)->getPositionX(), t->shelf_sprite->getPositionX());
+    EXPECT_GT(g.marker(3)->getPositionX(), g.marker(2)->getPositionX());
+    EXPECT_EQ(g.marker(3)->getPositionX() - g.marker(2)->getPositionX(),
+              g.marker(2)->getPositionX() - g.marker(1)->getPositionX());
+    EXPECT_EQ(g.marker(4), nullptr);
+    toTask(2);
+    EXPECT_FLOAT_EQ(g.marker(2)->getScaleX(), 1.25f);
 }
 
 }  // namespace
