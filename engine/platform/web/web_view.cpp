@@ -1,0 +1,124 @@
+#include "platform/web/web_view.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <GLES2/gl2.h>
+
+#include "base/file_utils.h"
+#include "base/log.h"
+#include "director/director.h"
+#include "render/png.h"
+
+namespace sprout {
+
+namespace {
+
+// Letterboxes the canvas at 4:3 in the window and sizes its drawing buffer at
+// the device's pixel ratio. Writes the buffer's size.
+EM_JS(void, fitCanvas, (int* width, int* height), {
+    var c = document.querySelector('#canvas');
+    var ww = Math.max(1, window.innerWidth), wh = Math.max(1, window.innerHeight);
+    var w = Math.min(ww, wh * 4 / 3), h = w * 3 / 4;
+    c.style.width = w + 'px';
+    c.style.height = h + 'px';
+    c.style.left = ((ww - w) / 2) + 'px';
+    c.style.top = ((wh - h) / 2) + 'px';
+    var dpr = window.devicePixelRatio || 1;
+    c.width = Math.max(1, Math.round(w * dpr));
+    c.height = Math.max(1, Math.round(h * dpr));
+    HEAP32[width >> 2] = c.width;
+    HEAP32[height >> 2] = c.height;
+});
+
+// Page coordinates to canvas pixels.
+EM_JS(void, canvasPoint, (double x, double y, float* out), {
+    var c = document.querySelector('#canvas');
+    var r = c.getBoundingClientRect();
+    HEAPF32[out >> 2] = r.width > 0 ? (x - r.left) * c.width / r.width : 0;
+    HEAPF32[(out >> 2) + 1] = r.height > 0 ? (y - r.top) * c.height / r.height : 0;
+});
+
+}  // namespace
+
+std::unique_ptr<WebView> WebView::create() {
+    EmscriptenWebGLContextAttributes a;
+    emscripten_webgl_init_context_attributes(&a);
+    a.alpha = EM_FALSE;
+    a.depth = EM_FALSE;
+    a.stencil = EM_FALSE;
+    a.antialias = EM_FALSE;
+    a.premultipliedAlpha = EM_FALSE;
+    a.preserveDrawingBuffer = EM_FALSE;
+    a.majorVersion = 1;
+    a.minorVersion = 0;
+    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE ctx = emscripten_webgl_create_context(kCanvas, &a);
+    if (ctx <= 0) {
+        logEngine("no WebGL context (%d)", static_cast<int>(ctx));
+        return nullptr;
+    }
+    std::unique_ptr<WebView> v(new WebView);
+    v->context_ = static_cast<int>(ctx);
+    emscripten_webgl_make_context_current(ctx);
+    v->renderer_ = std::make_unique<GLRenderer>();
+    if (!v->renderer_->ok()) {
+        logEngine("GL renderer could not start");
+        return nullptr;
+    }
+    v->fit();
+    logEngine("GL view %dx%d (webgl): %s", v->width_, v->height_,
+              reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    return v;
+}
+
+WebView::~WebView() {
+    Director& d = Director::instance();
+    if (renderer_ && d.getRenderer() == renderer_.get()) d.setRenderer(nullptr);
+    renderer_.reset();
+    if (context_ > 0) emscripten_webgl_destroy_context(context_);
+}
+
+void WebView::attachToDirector() {
+    Director& d = Director::instance();
+    d.setFrameSize(static_cast<float>(width_), static_cast<float>(height_));
+    d.setRenderer(renderer_.get());
+}
+
+void WebView::fit() {
+    int w = 1, h = 1;
+    fitCanvas(&w, &h);
+    width_ = w;
+    height_ = h;
+    if (renderer_) renderer_->setSurface(width_, height_, 0);
+    Director& d = Director::instance();
+    if (d.hasView() && d.getRenderer() == renderer_.get())
+        d.setFrameSize(static_cast<float>(width_), static_cast<float>(height_));
+}
+
+Vec2 WebView::toSurface(double clientX, double clientY) const {
+    float p[2] = {0.f, 0.f};
+    canvasPoint(clientX, clientY, p);
+    return Vec2(p[0], p[1]);
+}
+
+bool WebView::captureFrame(const std::string& path) {
+    Director& d = Director::instance();
+    Renderer* before = d.getRenderer();
+    d.setRenderer(renderer_.get());
+    d.drawScene();
+    d.setRenderer(before);
+    std::vector<std::uint8_t> rgba;
+    int w = 0, h = 0;
+    if (!renderer_->readSurface(rgba, w, h)) {
+        logEngine("capture %s: the frame cannot be read", path.c_str());
+        return false;
+    }
+    std::vector<std::uint8_t> encoded;
+    if (!png::encode(rgba.data(), w, h, static_cast<size_t>(w) * 4, false, encoded)) {
+        logEngine("capture %s: cannot encode", path.c_str());
+        return false;
+    }
+    return FileUtils::writeAtomically(path, encoded.data(), encoded.size());
+}
+
+}  // namespace sprout

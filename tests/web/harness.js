@@ -1,0 +1,141 @@
+// What the browser tests share: a static server for the page on 127.0.0.1
+// (with a folder of test files beside it), Debian's Chromium headless with
+// software WebGL through playwright-core, the native game for reference runs,
+// and trace and picture comparison.
+'use strict';
+
+const fs = require('fs');
+const http = require('http');
+const os = require('os');
+const path = require('path');
+const { execFileSync, spawnSync } = require('child_process');
+
+const TYPES = {
+  '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream', '.png': 'image/png', '.webmanifest': 'application/manifest+json',
+  '.script': 'text/plain', '.txt': 'text/plain',
+};
+
+// Serves `page` at / and `extra` at /t/. Resolves to { url, close, requests }.
+function serve(page, extra) {
+  const requests = [];
+  const server = http.createServer((req, res) => {
+    const u = new URL(req.url, 'http://127.0.0.1');
+    requests.push(u.pathname);
+    let rel = decodeURIComponent(u.pathname);
+    let root = page;
+    if (rel.startsWith('/t/')) { root = extra; rel = rel.slice(2); }
+    if (rel.endsWith('/')) rel += 'index.html';
+    const file = path.join(root, path.normalize(rel));
+    if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      res.writeHead(404);
+      res.end();
+      return;
+    }
+    res.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
+                         'Cache-Control': 'no-cache' });
+    fs.createReadStream(file).pipe(res);
+  });
+  return new Promise((resolve) => {
+    server.listen(0, '127.0.0.1', () => {
+      resolve({ url: 'http://127.0.0.1:' + server.address().port + '/', requests,
+                close: () => new Promise((r) => server.close(r)) });
+    });
+  });
+}
+
+const CHROMIUM = process.env.SPROUT_CHROMIUM || '/usr/lib/chromium/chromium';
+
+async function browser() {
+  const { chromium } = require('playwright-core');
+  return chromium.launch({
+    executablePath: CHROMIUM,
+    headless: true,
+    args: ['--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+           '--autoplay-policy=no-user-gesture-required', '--no-sandbox'],
+  });
+}
+
+// A page of a fresh context at 1024 x 768 CSS pixels, ratio 1, that records
+// console errors, page errors and failed requests into `problems`.
+async function openPage(b, options = {}) {
+  const context = await b.newContext({ viewport: { width: 1024, height: 768 }, deviceScaleFactor: 1,
+                                       hasTouch: true, ...options });
+  const page = await context.newPage();
+  const problems = [];
+  const lines = [];
+  page.on('console', (m) => {
+    lines.push(m.type() + ': ' + m.text());
+    if (m.type() === 'error') problems.push('console error: ' + m.text());
+  });
+  page.on('pageerror', (e) => problems.push('page error: ' + e.message));
+  page.on('requestfailed', (r) => problems.push('request failed: ' + r.url() + ' ' + (r.failure() || {}).errorText));
+  return { context, page, problems, lines };
+}
+
+async function waitFor(page, expr, timeout = 60000) {
+  await page.waitForFunction(expr, null, { timeout, polling: 50 });
+}
+
+// The game's file from the page's memory file system (as a Buffer), or null.
+async function readPageFile(page, file) {
+  const b64 = await page.evaluate((f) => {
+    try {
+      const bytes = window.sprout.module.FS.readFile(f);
+      let s = '';
+      for (let i = 0; i < bytes.length; i += 0x8000) s += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+      return btoa(s);
+    } catch (e) {
+      return null;
+    }
+  }, file);
+  return b64 === null ? null : Buffer.from(b64, 'base64');
+}
+
+// Runs the native game headless with a script; returns its folder (trace.jsonl, shots).
+function nativeRun(game, script, name) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'dentist-native-' + name + '-'));
+  fs.mkdirSync(path.join(dir, 'writable'));
+  const r = spawnSync(game, ['--headless', '--script', script, '--trace', 'trace.jsonl'], {
+    cwd: dir, encoding: 'utf8', timeout: 300000,
+    env: { ...process.env, SPROUT_WRITABLE_DIR: path.join(dir, 'writable'), SPROUT_AUDIO: 'none',
+           LIBGL_ALWAYS_SOFTWARE: '1', ASAN_OPTIONS: process.env.ASAN_OPTIONS || 'detect_leaks=0' },
+  });
+  if (r.status !== 0) throw new Error('native run failed (' + r.status + '): ' + (r.stderr || '').slice(-2000));
+  return dir;
+}
+
+// Trace lines with what may differ between platforms taken out: when a sound
+// ends (real time), which GL or sound output was found.
+const PLATFORM_LINE = /^sprout: (GL view |no GL context|audio: )/;
+function comparableTrace(text) {
+  return text.split('\n').filter((l) => {
+    if (!l) return false;
+    const e = JSON.parse(l);
+    if (e.kind === 'audio' && e.name === 'update') return false;
+    if (e.kind === 'log' && PLATFORM_LINE.test(e.detail.text || '')) return false;
+    return true;
+  });
+}
+
+// The first differing lines of two traces, or null when they are the same.
+function traceDifference(a, b) {
+  const n = Math.max(a.length, b.length);
+  for (let i = 0; i < n; i++) {
+    if (a[i] !== b[i]) return 'line ' + (i + 1) + ':\n  native: ' + a[i] + '\n  web:    ' + b[i];
+  }
+  return null;
+}
+
+// Pixels of two pictures that differ by more than `fuzz` percent of a channel
+// (ImageMagick's compare), as a fraction of all pixels.
+function pictureDifference(a, b, fuzz = 5) {
+  const r = spawnSync('compare', ['-fuzz', fuzz + '%', '-metric', 'AE', a, b, 'null:'], { encoding: 'utf8' });
+  const count = parseFloat((r.stderr || '').trim());
+  if (!Number.isFinite(count)) throw new Error('compare failed on ' + a + ': ' + r.stderr);
+  const size = execFileSync('identify', ['-format', '%w %h', a], { encoding: 'utf8' }).split(' ').map(Number);
+  return count / (size[0] * size[1]);
+}
+
+module.exports = { serve, browser, openPage, waitFor, readPageFile, nativeRun, comparableTrace, traceDifference,
+                   pictureDifference };
