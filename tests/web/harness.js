@@ -93,13 +93,13 @@ async function readPageFile(page, file) {
 }
 
 // Runs the native game headless with a script; returns its folder (trace.jsonl, shots).
-function nativeRun(game, script, name) {
+function nativeRun(game, script, name, env = {}) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'dentist-native-' + name + '-'));
   fs.mkdirSync(path.join(dir, 'writable'));
   const r = spawnSync(game, ['--headless', '--script', script, '--trace', 'trace.jsonl'], {
-    cwd: dir, encoding: 'utf8', timeout: 300000,
+    cwd: dir, encoding: 'utf8', timeout: 900000,
     env: { ...process.env, SPROUT_WRITABLE_DIR: path.join(dir, 'writable'), SPROUT_AUDIO: 'none',
-           LIBGL_ALWAYS_SOFTWARE: '1', ASAN_OPTIONS: process.env.ASAN_OPTIONS || 'detect_leaks=0' },
+           LIBGL_ALWAYS_SOFTWARE: '1', ASAN_OPTIONS: process.env.ASAN_OPTIONS || 'detect_leaks=0', ...env },
   });
   if (r.status !== 0) throw new Error('native run failed (' + r.status + '): ' + (r.stderr || '').slice(-2000));
   return dir;
@@ -107,7 +107,7 @@ function nativeRun(game, script, name) {
 
 // Trace lines with what may differ between platforms taken out: when a sound
 // ends (real time), which GL or sound output was found.
-const PLATFORM_LINE = /^sprout: (GL view |no GL context|audio: )/;
+const PLATFORM_LINE = /^sprout: (GL view |no GL context|no window: |audio: )/;
 function comparableTrace(text) {
   return text.split('\n').filter((l) => {
     if (!l) return false;

@@ -1,0 +1,219 @@
+#!/usr/bin/env node
+// The browser tests of the game's page (run by `scripts/web test`):
+//
+//   node-tour    the tour under node without GL: its trace is the native
+//                headless trace, but for when sounds end and which output was found
+//   browser-tour headless Chromium plays the tour on the fixed clock: the same
+//                trace, and every shot within a small tolerance of the native shot
+//   touch        DevTools touch events play from the splash to the teeth screen
+//                and drag the drill over a cavity (its sound starts and goes on)
+//   settings     a setting written before a reload is in the settings store after it
+//   offline      with the network cut, a reload still plays
+//
+// usage: run.js --page DIR --build DIR [--native GAME] [--only NAME,...]
+'use strict';
+
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const h = require('./harness');
+
+const ROOT = path.resolve(__dirname, '..', '..');
+const TOUR = path.join(ROOT, 'scripts', 'tour.script');
+
+function option(name, fallback) {
+  const i = process.argv.indexOf('--' + name);
+  return i > 0 && i + 1 < process.argv.length ? process.argv[i + 1] : fallback;
+}
+const PAGE = path.resolve(option('page', path.join(ROOT, 'build-web', 'page')));
+const ONLY = option('only', '').split(',').filter(Boolean);
+function nativeGame() {
+  const given = option('native', process.env.SPROUT_NATIVE_GAME || '');
+  const candidates = given ? [given] : ['build-test', 'build'].map((b) => path.join(ROOT, b, 'Classes', 'dentist'));
+  const found = candidates.find((c) => fs.existsSync(c));
+  if (found) return path.resolve(found);
+  throw new Error('no native game (build it, or pass --native GAME): ' + candidates.join(', '));
+}
+
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'dentist-web-tests-'));
+function writeWork(name, text) {
+  const p = path.join(work, name);
+  fs.writeFileSync(p, text);
+  return p;
+}
+const tourWithoutShots = () =>
+  writeWork('tour-noshot.script', fs.readFileSync(TOUR, 'utf8').split('\n').filter((l) => !/^shot\b/.test(l)).join('\n'));
+
+function assert(cond, message) {
+  if (!cond) throw new Error(message);
+}
+
+// ---- the tests ----
+
+async function nodeTour() {
+  const script = tourWithoutShots();
+  // Without GL on both sides (SDL's dummy video driver has none).
+  const native = h.nativeRun(nativeGame(), script, 'node-tour', { SDL_VIDEODRIVER: 'dummy' });
+  const out = fs.mkdtempSync(path.join(work, 'node-'));
+  const runner = path.join(__dirname, 'node_game.js');
+  const r = require('child_process').spawnSync('node', ['--no-experimental-fetch', runner, PAGE, script, out],
+                                                { encoding: 'utf8', timeout: 300000 });
+  assert(r.status === 0, 'the game under node ended with ' + r.status + ': ' + (r.stderr || '').slice(-1500));
+  const a = h.comparableTrace(fs.readFileSync(path.join(native, 'trace.jsonl'), 'utf8'));
+  const b = h.comparableTrace(fs.readFileSync(path.join(out, 'trace.jsonl'), 'utf8'));
+  const diff = h.traceDifference(a, b);
+  assert(!diff, 'traces differ at ' + diff);
+  return a.length + ' trace lines the same';
+}
+
+async function browserTour(b, srv) {
+  const native = h.nativeRun(nativeGame(), TOUR, 'browser-tour');
+  fs.copyFileSync(TOUR, path.join(work, 'tour.script'));
+  const { page, problems } = await h.openPage(b);
+  await page.goto(srv.url + '?script=t/tour.script&trace&fixed');
+  await h.waitFor(page, 'window.sprout && window.sprout.done !== null', 900000);
+  assert((await page.evaluate('window.sprout.done')) === 0, 'the script failed in the browser');
+  const trace = (await h.readPageFile(page, '/tmp/trace.jsonl')).toString('utf8');
+  const diff = h.traceDifference(h.comparableTrace(fs.readFileSync(path.join(native, 'trace.jsonl'), 'utf8')),
+                                 h.comparableTrace(trace));
+  assert(!diff, 'traces differ at ' + diff);
+  const shots = fs.readdirSync(native).filter((f) => f.endsWith('.png')).sort();
+  assert(shots.length > 10, 'the native tour made only ' + shots.length + ' shots');
+  const out = fs.mkdtempSync(path.join(work, 'browser-'));
+  let worst = 0, worstName = '';
+  const bad = [];
+  for (const name of shots) {
+    const bytes = await h.readPageFile(page, '/' + name);
+    assert(bytes, 'no shot ' + name + ' in the browser');
+    fs.writeFileSync(path.join(out, name), bytes);
+    const d = h.pictureDifference(path.join(native, name), path.join(out, name));
+    if (d > worst) { worst = d; worstName = name; }
+    if (d > 0.01) bad.push(name + ' (' + (100 * d).toFixed(2) + '% of pixels)');
+  }
+  assert(bad.length === 0, 'shots off by more than 5% in over 1% of their pixels: ' + bad.join(', ') +
+                           ' (pictures in ' + out + ')');
+  assert(problems.length === 0, problems.join('\n'));
+  return shots.length + ' shots match; worst ' + worstName + ' with ' + (100 * worst).toFixed(3) + '% of pixels off';
+}
+
+// The trace of a page without a script, as it stands.
+async function pageTrace(page) {
+  const bytes = await h.readPageFile(page, '/tmp/trace.jsonl');
+  return bytes ? bytes.toString('utf8').split('\n').filter(Boolean).map((l) => JSON.parse(l)) : [];
+}
+async function waitForTrace(page, test, what, timeout = 15000) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const events = await pageTrace(page);
+    if (events.some(test)) return events;
+    if (Date.now() > end) throw new Error('waited in vain for ' + what);
+    await page.waitForTimeout(100);
+  }
+}
+const entered = (name) => (e) => e.kind === 'scene' && e.name === 'entered' && e.detail.name === name;
+const replacedBy = (name) => (e) => e.kind === 'scene' && e.name === 'replace' && e.detail.to === name;
+
+async function touch(b, srv) {
+  const { context, page, problems } = await h.openPage(b);
+  await page.goto(srv.url + '?trace');
+  await h.waitFor(page, 'window.sprout && window.sprout.firstFrameAt > 0');
+  const cdp = await context.newCDPSession(page);
+  // Design points (origin bottom left) to page points of the 1024 x 768 canvas.
+  const send = (type, x, y) => cdp.send('Input.dispatchTouchEvent', {
+    type, touchPoints: type === 'touchEnd' ? [] : [{ x, y: 768 - y, id: 1 }] });
+  const tap = async (x, y) => {
+    await send('touchStart', x, y);
+    await page.waitForTimeout(50);
+    await send('touchEnd', x, y);
+  };
+  await tap(538, 203);  // play
+  await waitForTrace(page, replacedBy('HelloWorld'), 'the home screen');
+  await page.waitForTimeout(2000);
+  await tap(880, 494);  // play on the home screen
+  await waitForTrace(page, replacedBy('Level_Screen'), 'patient selection');
+  await page.waitForTimeout(1600);
+  await tap(750, 307);  // the girl
+  await waitForTrace(page, entered('Dent_View'), "the girl's teeth");
+  await page.waitForTimeout(500);
+  await send('touchStart', 517, 135);  // the drill
+  await page.waitForTimeout(500);
+  for (let i = 0; i < 40; i++) {
+    await send('touchMove', 677 + (i % 2), 414);  // over a cavity
+    await page.waitForTimeout(20);
+  }
+  await send('touchEnd', 677, 414);
+  const events = await pageTrace(page);
+  const drill = events.filter((e) => e.kind === 'audio' && e.name === 'playEffect' &&
+                                     e.detail.file === 'cavity soumd for teeth.m4a');
+  assert(drill.length > 0, 'the drill over the cavity played no drilling sound');
+  const id = drill[0].detail.id;
+  const resumed = events.filter((e) => e.kind === 'audio' && e.name === 'resumeEffect' && e.detail.id === id).length;
+  assert(resumed >= 10, 'the drill sound went on for only ' + resumed + ' moves');
+  assert(events.some((e) => e.kind === 'audio' && e.name === 'playBackgroundMusic'), 'no music');
+  assert(problems.length === 0, problems.join('\n'));
+  return 'splash, home, patients, teeth; the drill sound went on for ' + resumed + ' moves';
+}
+
+async function settings(b, srv) {
+  writeWork('write-setting.script', 'host isAdColonyAdAvailable true\nwait 0.1\n');
+  const { page, problems } = await h.openPage(b);
+  await page.goto(srv.url + '?script=t/write-setting.script');
+  await h.waitFor(page, 'window.sprout && window.sprout.done === 0');
+  await h.waitFor(page, 'window.sprout.saved > 0 && !window.sprout.saving');
+  await page.goto(srv.url);
+  await h.waitFor(page, 'window.sprout && window.sprout.firstFrameAt > 0');
+  const file = await h.readPageFile(page, '/data/settings.json');
+  assert(file, 'no settings file after the reload');
+  const stored = JSON.parse(file.toString('utf8'));
+  assert(stored.isAdColonyAdAvailable === true, 'the setting did not survive the reload: ' + file);
+  assert(problems.length === 0, problems.join('\n'));
+  return 'isAdColonyAdAvailable is still true after the reload';
+}
+
+async function offline(b, srv) {
+  const { context, page, problems } = await h.openPage(b);
+  await page.goto(srv.url);
+  await h.waitFor(page, 'window.sprout && window.sprout.firstFrameAt > 0');
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await context.setOffline(true);
+  const before = srv.requests.length;
+  await page.reload();
+  await h.waitFor(page, 'window.sprout && window.sprout.firstFrameAt > 0', 20000);
+  await page.waitForTimeout(300);
+  const picture = await page.screenshot();
+  assert(srv.requests.length === before, 'the offline page still reached the server');
+  assert(picture.length > 20000, 'the offline page drew nothing');
+  assert(problems.length === 0, problems.join('\n'));
+  return 'the reload without a network drew its first frame at ' +
+    Math.round(await page.evaluate('window.sprout.firstFrameAt')) + ' ms';
+}
+
+const TESTS = [
+  ['node-tour', nodeTour],
+  ['browser-tour', browserTour],
+  ['touch', touch],
+  ['settings', settings],
+  ['offline', offline],
+];
+
+(async () => {
+  const srv = await h.serve(PAGE, work);
+  let b = null;
+  let failed = 0;
+  for (const [name, fn] of TESTS) {
+    if (ONLY.length && !ONLY.includes(name)) continue;
+    const t0 = Date.now();
+    try {
+      if (fn.length > 0 && !b) b = await h.browser();
+      const what = await fn(b, srv);
+      console.log('web test ' + name + ': passed in ' + ((Date.now() - t0) / 1000).toFixed(1) + ' s (' + what + ')');
+    } catch (e) {
+      failed++;
+      console.log('web test ' + name + ': FAILED: ' + (e && e.stack || e));
+    }
+  }
+  if (b) await b.close();
+  await srv.close();
+  console.log(failed ? failed + ' web test(s) failed' : 'all web tests passed');
+  process.exit(failed ? 1 : 0);
+})();
