@@ -14,8 +14,9 @@
   const WRITABLE = '/data';
   const params = new URLSearchParams(location.search);
   // What tests and tools read: the module, when the first frame was drawn
-  // (ms since navigation), the script's exit status, settings writes saved.
-  const page = window.sprout = { module: null, firstFrameAt: 0, done: null, saved: 0, saving: false };
+  // and the script ended (ms since navigation), the script's exit status,
+  // settings writes saved.
+  const page = window.sprout = { module: null, firstFrameAt: 0, done: null, doneAt: 0, saved: 0, saving: false };
 
   // ---- loading bar ----
   const bar = document.getElementById('bar');
@@ -181,7 +182,7 @@
         page.firstFrameAt = performance.now();
         loading.classList.add('done');
       },
-      sproutScriptDone: (status) => { page.done = status; },
+      sproutScriptDone: (status) => { page.doneAt = performance.now(); page.done = status; },
     });
     page.module = M;
   };

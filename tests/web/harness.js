@@ -46,6 +46,8 @@ function serve(page, extra) {
 
 const CHROMIUM = process.env.SPROUT_CHROMIUM || '/usr/lib/chromium/chromium';
 
+// Sound may start before the page's first touch here (headless Chromium
+// lets it, whatever its autoplay flags say); see holdSoundUntilTouch.
 async function browser() {
   const { chromium } = require('playwright-core');
   return chromium.launch({
@@ -53,6 +55,28 @@ async function browser() {
     headless: true,
     args: ['--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
            '--autoplay-policy=no-user-gesture-required', '--no-sandbox'],
+  });
+}
+
+// What a phone's or a desktop browser's autoplay policy does, for a page of
+// headless Chromium: an audio context stays "suspended" and resume() does
+// nothing until the page has had a real gesture (navigator.userActivation).
+async function holdSoundUntilTouch(page) {
+  await page.addInitScript(() => {
+    const Real = window.AudioContext;
+    window.AudioContext = class extends Real {
+      constructor(options) {
+        super(options);
+        this.held = true;
+        Real.prototype.suspend.call(this);
+      }
+      get state() { return this.held ? 'suspended' : super.state; }
+      resume() {
+        if (!navigator.userActivation.hasBeenActive) return Promise.resolve();
+        this.held = false;
+        return super.resume().then(() => { this.dispatchEvent(new Event('statechange')); });
+      }
+    };
   });
 }
 
@@ -137,5 +161,5 @@ function pictureDifference(a, b, fuzz = 5) {
   return count / (size[0] * size[1]);
 }
 
-module.exports = { serve, browser, openPage, waitFor, readPageFile, nativeRun, comparableTrace, traceDifference,
+module.exports = { serve, browser, holdSoundUntilTouch, openPage, waitFor, readPageFile, nativeRun, comparableTrace, traceDifference,
                    pictureDifference };

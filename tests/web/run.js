@@ -9,8 +9,11 @@
 //                and drag the drill over a cavity (its sound starts and goes on)
 //   settings     a setting written before a reload is in the settings store after it
 //   offline      with the network cut, a reload still plays
+//   sound-before-touch
+//                before the first real touch the music waits and effects are
+//                dropped (never reported finished); the touch starts the music
 //
-// usage: run.js --page DIR --build DIR [--native GAME] [--only NAME,...]
+// usage: run.js --page DIR [--native GAME] [--native-tour DIR] [--only NAME,...]
 'use strict';
 
 const fs = require('fs');
@@ -67,7 +70,10 @@ async function nodeTour() {
 }
 
 async function browserTour(b, srv) {
-  const native = h.nativeRun(nativeGame(), TOUR, 'browser-tour');
+  // The native tour: one already played (scripts/run's folder), or played now.
+  const given = option('native-tour', '');
+  const native = given ? path.resolve(given) : h.nativeRun(nativeGame(), TOUR, 'browser-tour');
+  assert(fs.existsSync(path.join(native, 'trace.jsonl')), 'no native tour in ' + native);
   fs.copyFileSync(TOUR, path.join(work, 'tour.script'));
   const { page, problems } = await h.openPage(b);
   await page.goto(srv.url + '?script=t/tour.script&trace&fixed');
@@ -188,12 +194,45 @@ async function offline(b, srv) {
     Math.round(await page.evaluate('window.sprout.firstFrameAt')) + ' ms';
 }
 
+// Before the page's first touch the browser holds sound back: the music the
+// game starts waits and starts with the first touch; an effect of that time is
+// dropped, and never reported finished.
+async function soundBeforeTouch(b, srv) {
+  writeWork('before-touch.script', 'wait 0.5\ntap 538 203\nwait 2.1\ntap 880 494\nwait 0.5\nwait 600\n');
+  const { page, problems } = await h.openPage(b);
+  await h.holdSoundUntilTouch(page);
+  await page.goto(srv.url + '?script=t/before-touch.script&trace&fixed');
+  const effect = (e) => e.kind === 'audio' && e.name === 'playEffect';
+  await waitForTrace(page, (e) => e.kind === 'script' && e.detail.line === 6, 'the effect and its frames', 60000);
+  const voices = () => page.evaluate(() => {
+    const a = window.sprout.module.sproutAudio;
+    return { context: a.ctx.state, music: a.voices[a.music].state,
+             effects: a.voices.filter((v, i) => i !== a.music).map((v) => v.state) };
+  });
+  const before = await voices();
+  assert(before.context !== 'running', 'the browser let sound start without a touch; nothing is tested');
+  assert(before.music === 3, 'the music does not wait for the first touch (voice state ' + before.music + ')');
+  assert(before.effects.every((v) => v === 0), 'an effect before the first touch was kept: ' + before.effects);
+  await page.mouse.click(5, 5);  // the first real gesture
+  await page.waitForFunction(() => window.sprout.module.sproutAudio.ctx.state === 'running', null, { timeout: 10000 });
+  const after = await voices();
+  assert(after.music === 1, 'the music did not start with the first touch (voice state ' + after.music + ')');
+  const events = await pageTrace(page);
+  const ids = events.filter(effect).map((e) => e.detail.id);
+  assert(ids.length > 0, 'the script played no effect before the touch');
+  const finished = events.filter((e) => e.kind === 'audio' && e.name === 'update').flatMap((e) => e.detail.finished);
+  assert(!ids.some((id) => finished.includes(id)), 'a dropped effect was reported finished: ' + finished);
+  assert(problems.length === 0, problems.join('\n'));
+  return 'music waited and started with the click; effects ' + ids.join(', ') + ' dropped, none reported finished';
+}
+
 const TESTS = [
   ['node-tour', nodeTour],
   ['browser-tour', browserTour],
   ['touch', touch],
   ['settings', settings],
   ['offline', offline],
+  ['sound-before-touch', soundBeforeTouch],
 ];
 
 (async () => {

@@ -290,6 +290,7 @@ int runWebGame(int argc, char** argv, std::function<std::unique_ptr<Application>
             return 2;
         }
         game->scripted = true;
+        game->runner->seedBeforeLaunch();
     }
 
     director.addFrameHook([] { AudioEngine::instance().update(); });

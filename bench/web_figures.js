@@ -1,0 +1,95 @@
+#!/usr/bin/env node
+// Figures of the browser build beside the native game, measured in one run
+// (`scripts/web figures`):
+//   - dentist.wasm + dentist.js gzipped, and dentist.data,
+//   - navigation to the first drawn frame in headless Chromium on a loopback
+//     server (median of a few cold loads, a fresh browser context each),
+//   - the steady frame cost: a script to the girl's teeth screen, played with
+//     and without 10 s (600 frames) more on that screen; the difference over
+//     600 frames, natively (headless, software GL) and in the browser
+//     (SwiftShader WebGL), runs alternating.
+// usage: web_figures.js --page DIR [--native GAME] [--rounds N]
+'use strict';
+
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const zlib = require('zlib');
+const { spawnSync } = require('child_process');
+const h = require('../tests/web/harness');
+
+function option(name, fallback) {
+  const i = process.argv.indexOf('--' + name);
+  return i > 0 && i + 1 < process.argv.length ? process.argv[i + 1] : fallback;
+}
+const ROOT = path.resolve(__dirname, '..');
+const PAGE = path.resolve(option('page', path.join(ROOT, 'build-web', 'page')));
+const NATIVE = path.resolve(option('native', path.join(ROOT, 'build', 'Classes', 'dentist')));
+const ROUNDS = Number(option('rounds', '3'));
+const STEADY_FRAMES = 600;
+
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'dentist-web-figures-'));
+const toTeeth = 'seed 13\ntap 538 203\nwait 2.1\ntap 880 494\nwait 1.6\ntap 750 307\nwait 2.1\n';
+fs.writeFileSync(path.join(work, 'short.script'), toTeeth);
+fs.writeFileSync(path.join(work, 'long.script'), toTeeth + 'wait ' + STEADY_FRAMES / 60 + '\n');
+
+const median = (xs) => xs.slice().sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+const kb = (n) => (n / 1024).toFixed(0) + ' KB';
+
+function nativeSeconds(script) {
+  const dir = fs.mkdtempSync(path.join(work, 'native-'));
+  const t0 = process.hrtime.bigint();
+  const r = spawnSync(NATIVE, ['--headless', '--script', path.join(work, script)], {
+    cwd: dir, env: { ...process.env, SPROUT_WRITABLE_DIR: dir, SPROUT_AUDIO: 'none', LIBGL_ALWAYS_SOFTWARE: '1' } });
+  if (r.status !== 0) throw new Error('native run failed: ' + r.stderr);
+  return Number(process.hrtime.bigint() - t0) / 1e9;
+}
+
+async function browserSeconds(b, srv, script) {
+  const { context, page } = await h.openPage(b);
+  await page.goto(srv.url + '?fixed&script=t/' + script);
+  await h.waitFor(page, 'window.sprout && window.sprout.done !== null', 600000);
+  const ms = await page.evaluate('window.sprout.doneAt - window.sprout.firstFrameAt');
+  await context.close();
+  return ms / 1000;
+}
+
+async function firstFrame(b, srv) {
+  const { context, page } = await h.openPage(b);
+  await page.goto(srv.url);
+  await h.waitFor(page, 'window.sprout && window.sprout.firstFrameAt > 0');
+  const ms = await page.evaluate('window.sprout.firstFrameAt');
+  await context.close();
+  return ms;
+}
+
+(async () => {
+  const size = (f) => fs.statSync(path.join(PAGE, f)).size;
+  const gz = (f) => zlib.gzipSync(fs.readFileSync(path.join(PAGE, f)), { level: 9 }).length;
+  const code = gz('dentist.wasm') + gz('dentist.js');
+  console.log('machine: ' + os.cpus().length + ' x ' + os.cpus()[0].model + ', load ' +
+              os.loadavg().map((x) => x.toFixed(1)).join(' '));
+  console.log('wasm ' + kb(size('dentist.wasm')) + ' (' + kb(gz('dentist.wasm')) + ' gzipped), js ' +
+              kb(size('dentist.js')) + ' (' + kb(gz('dentist.js')) + ' gzipped): ' + kb(code) +
+              ' gzipped together (goal at most 1024 KB)');
+  console.log('data ' + kb(size('dentist.data')) + ' (' + kb(gz('dentist.data')) + ' gzipped)');
+
+  const srv = await h.serve(PAGE, work);
+  const b = await h.browser();
+  const firsts = [];
+  for (let i = 0; i < ROUNDS + 1; i++) firsts.push(await firstFrame(b, srv));
+  firsts.shift();  // the first load also fills the browser's code cache
+  console.log('navigation to first frame: median ' + median(firsts).toFixed(0) + ' ms of ' +
+              firsts.map((x) => x.toFixed(0)).join(', ') + ' (goal at most 1500 ms)');
+
+  const native = [], web = [];
+  for (let i = 0; i < ROUNDS; i++) {
+    native.push((nativeSeconds('long.script') - nativeSeconds('short.script')) / STEADY_FRAMES);
+    web.push((await browserSeconds(b, srv, 'long.script') - await browserSeconds(b, srv, 'short.script')) / STEADY_FRAMES);
+  }
+  const n = median(native) * 1000, w = median(web) * 1000;
+  console.log('steady frame on the teeth screen: native ' + n.toFixed(2) + ' ms, browser ' + w.toFixed(2) +
+              ' ms (' + (w / n).toFixed(2) + ' x native; medians of ' + ROUNDS + ', alternating)');
+  await b.close();
+  await srv.close();
+})().catch((e) => { console.error(e); process.exit(1); });
