@@ -156,8 +156,26 @@ async function touch(b, srv) {
   const resumed = events.filter((e) => e.kind === 'audio' && e.name === 'resumeEffect' && e.detail.id === id).length;
   assert(resumed >= 10, 'the drill sound went on for only ' + resumed + ' moves');
   assert(events.some((e) => e.kind === 'audio' && e.name === 'playBackgroundMusic'), 'no music');
+  // A hidden tab sends the game to the background (music paused), a shown one
+  // brings it back.
+  const setHidden = (hidden) => page.evaluate((hide) => {
+    Object.defineProperty(document, 'visibilityState', { value: hide ? 'hidden' : 'visible', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  const musicVoice = () => page.evaluate(() => {
+    const a = window.sprout.module.sproutAudio;
+    return a.voices[a.music].state;
+  });
+  const count = (list, name) => list.filter((e) => e.kind === 'audio' && e.name === name).length;
+  await setHidden(true);
+  const hidden = await pageTrace(page);
+  assert(count(hidden, 'pauseBackgroundMusic') > count(events, 'pauseBackgroundMusic'), 'a hidden tab left the music on');
+  assert((await musicVoice()) === 2, 'the music voice is not paused in a hidden tab');
+  await setHidden(false);
+  await waitForTrace(page, (e, i, all) => i >= hidden.length && e.kind === 'audio' && e.name === 'resumeBackgroundMusic',
+                     'the music back with the tab');
   assert(problems.length === 0, problems.join('\n'));
-  return 'splash, home, patients, teeth; the drill sound went on for ' + resumed + ' moves';
+  return 'splash, home, patients, teeth; the drill sound went on for ' + resumed + ' moves; a hidden tab paused the music';
 }
 
 async function settings(b, srv) {
