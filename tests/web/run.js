@@ -13,6 +13,9 @@
 //                before the first real touch the music waits and effects are
 //                dropped (never reported finished); the touch starts the music
 //
+// A scripted page runs its frames as fast as they go, so its load event can
+// wait: such pages are awaited from the navigation's start on.
+//
 // usage: run.js --page DIR [--native GAME] [--native-tour DIR] [--only NAME,...]
 'use strict';
 
@@ -76,7 +79,7 @@ async function browserTour(b, srv) {
   assert(fs.existsSync(path.join(native, 'trace.jsonl')), 'no native tour in ' + native);
   fs.copyFileSync(TOUR, path.join(work, 'tour.script'));
   const { page, problems } = await h.openPage(b);
-  await page.goto(srv.url + '?script=t/tour.script&trace&fixed');
+  await page.goto(srv.url + '?script=t/tour.script&trace&fixed', { waitUntil: 'commit' });
   await h.waitFor(page, 'window.sprout && window.sprout.done !== null', 900000);
   assert((await page.evaluate('window.sprout.done')) === 0, 'the script failed in the browser');
   const trace = (await h.readPageFile(page, '/tmp/trace.jsonl')).toString('utf8');
@@ -181,7 +184,7 @@ async function touch(b, srv) {
 async function settings(b, srv) {
   writeWork('write-setting.script', 'host isAdColonyAdAvailable true\nwait 0.1\n');
   const { page, problems } = await h.openPage(b);
-  await page.goto(srv.url + '?script=t/write-setting.script');
+  await page.goto(srv.url + '?script=t/write-setting.script', { waitUntil: 'commit' });
   await h.waitFor(page, 'window.sprout && window.sprout.done === 0');
   await h.waitFor(page, 'window.sprout.saved > 0 && !window.sprout.saving');
   await page.goto(srv.url);
@@ -219,7 +222,7 @@ async function soundBeforeTouch(b, srv) {
   writeWork('before-touch.script', 'wait 0.5\ntap 538 203\nwait 2.1\ntap 880 494\nwait 0.5\nwait 600\n');
   const { page, problems } = await h.openPage(b);
   await h.holdSoundUntilTouch(page);
-  await page.goto(srv.url + '?script=t/before-touch.script&trace&fixed');
+  await page.goto(srv.url + '?script=t/before-touch.script&trace&fixed', { waitUntil: 'commit' });
   const effect = (e) => e.kind === 'audio' && e.name === 'playEffect';
   await waitForTrace(page, (e) => e.kind === 'script' && e.detail.line === 6, 'the effect and its frames', 60000);
   const voices = () => page.evaluate(() => {
