@@ -7,7 +7,8 @@
 //
 // Address options (for tests and tools): ?script=FILE (a script beside the
 // page, played a frame at a time), &trace (a trace in /tmp/trace.jsonl),
-// &fixed (every frame stands for 1/60 s).
+// &fixed (every frame stands for 1/60 s), &fit=exact (stretch the picture over
+// the window instead of showing it whole with side art).
 'use strict';
 
 (function () {
@@ -157,6 +158,7 @@
     }
     if (params.has('trace')) args.push('--trace', '/tmp/trace.jsonl');
     if (params.has('fixed')) args.push('--fixed-clock');
+    if (params.has('fit')) args.push('--fit', params.get('fit'));
 
     const M = await createDentist({
       canvas: document.getElementById('canvas'),

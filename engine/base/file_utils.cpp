@@ -91,6 +91,7 @@ std::string resolved(const std::string& path) {
     return buf;
 }
 
+#if defined(__linux__)
 // The folder part of the resolved `path`, with '/'.
 std::string resolvedFolderOf(const std::string& path) {
     const std::string p = resolved(path);
@@ -99,6 +100,7 @@ std::string resolvedFolderOf(const std::string& path) {
 }
 
 void binaryMarker() {}
+#endif
 
 }  // namespace
 

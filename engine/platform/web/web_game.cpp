@@ -56,6 +56,7 @@ struct Args {
     std::string script;
     std::string trace;
     bool fixedClock = false;
+    ResolutionPolicy fit = ResolutionPolicy::ShowAll;
 };
 
 bool parseArgs(int argc, char** argv, Args& a, std::string& error) {
@@ -65,6 +66,13 @@ bool parseArgs(int argc, char** argv, Args& a, std::string& error) {
             a.fixedClock = true;
         } else if ((arg == "--script" || arg == "--trace") && i + 1 < argc) {
             (arg == "--script" ? a.script : a.trace) = argv[++i];
+        } else if (arg == "--fit" && i + 1 < argc) {
+            const auto fit = resolutionPolicyNamed(argv[++i]);
+            if (!fit) {
+                error = std::string("--fit wants show-all or exact, not \"") + argv[i] + "\"";
+                return false;
+            }
+            a.fit = *fit;
         } else {
             error = "unknown or incomplete argument \"" + arg + "\"";
             return false;
@@ -262,6 +270,7 @@ int runWebGame(int argc, char** argv, std::function<std::unique_ptr<Application>
     }
 
     Director& director = Director::instance();
+    director.setHostFit(args.fit);
     const bool page = pageHasDocument() != 0;
     if (page) game->view = WebView::create();
     if (game->view) {
@@ -293,7 +302,6 @@ int runWebGame(int argc, char** argv, std::function<std::unique_ptr<Application>
         game->runner->seedBeforeLaunch();
     }
 
-    director.addFrameHook([] { AudioEngine::instance().update(); });
     game->app = makeApp ? makeApp() : nullptr;
     if (!game->app) {
         logEngine("no application object");

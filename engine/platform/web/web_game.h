@@ -7,7 +7,9 @@
 //
 // The page passes the flags (from its address): --script FILE (scripted play,
 // a frame at a time), --trace FILE (JSON lines of every observable event),
-// --fixed-clock (every frame stands for 1/60 s, whatever time it took). The
+// --fixed-clock (every frame stands for 1/60 s, whatever time it took), --fit
+// show-all|exact (show-all by default, as on the desktop: the picture's
+// proportions kept, the running scene's side art in the bands). The
 // frames run from the browser's frame callback; runWebGame returns once the
 // first frame is scheduled and the game lives on in the page. Host calls go to
 // the page (Module.sproutHost), the message box is a page dialog.

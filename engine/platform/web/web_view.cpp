@@ -13,16 +13,13 @@ namespace sprout {
 
 namespace {
 
-// Letterboxes the canvas at 4:3 in the window and sizes its drawing buffer at
-// the device's pixel ratio. Writes the buffer's size.
+// Sizes the canvas to the whole window and its drawing buffer at the device's
+// pixel ratio (the director fits the picture into it). Writes the buffer's size.
 EM_JS(void, fitCanvas, (int* width, int* height), {
     var c = document.querySelector('#canvas');
-    var ww = Math.max(1, window.innerWidth), wh = Math.max(1, window.innerHeight);
-    var w = Math.min(ww, wh * 4 / 3), h = w * 3 / 4;
+    var w = Math.max(1, window.innerWidth), h = Math.max(1, window.innerHeight);
     c.style.width = w + 'px';
     c.style.height = h + 'px';
-    c.style.left = ((ww - w) / 2) + 'px';
-    c.style.top = ((wh - h) / 2) + 'px';
     var dpr = window.devicePixelRatio || 1;
     c.width = Math.max(1, Math.round(w * dpr));
     c.height = Math.max(1, Math.round(h * dpr));

@@ -1,8 +1,8 @@
 #pragma once
 // The page's canvas with its WebGL (OpenGL ES 2.0) context and the renderer
-// that draws into it. The canvas keeps the design's proportions inside the
-// window (letterboxed, centred) at the device's pixel ratio; fit() follows a
-// resize. Input arrives in page coordinates; toSurface() makes them canvas
+// that draws into it. The canvas fills the window at the device's pixel ratio
+// (the director's fit keeps the picture's proportions inside it); fit()
+// follows a resize. Input arrives in page coordinates; toSurface() makes them canvas
 // pixels, origin top left, as the director wants them.
 
 #include <cstdint>
