@@ -20,19 +20,87 @@
   const page = window.sprout = { module: null, firstFrameAt: 0, done: null, doneAt: 0, saved: 0, saving: false };
 
   // ---- loading bar ----
+  // The game's own package reports "(loaded/total)" through setStatus; the
+  // sharp picture set, when the page fetches it, adds its own bytes.
   const bar = document.getElementById('bar');
   const statusLine = document.getElementById('status');
   const loading = document.getElementById('loading');
+  const progress = { game: [0, 0], sharp: [0, 0] };
+  function showProgress() {
+    const done = progress.game[0] + progress.sharp[0], total = progress.game[1] + progress.sharp[1];
+    if (total <= 0) return;
+    const pct = Math.min(100, Math.round(100 * done / total));
+    bar.style.width = pct + '%';
+    loading.setAttribute('aria-valuenow', String(pct));
+    statusLine.textContent = 'Loading\u2026 ' + pct + '%';
+  }
   function setStatus(text) {
     const m = /\((\d+)\/(\d+)\)/.exec(text || '');
     if (m) {
-      const pct = Math.min(100, Math.round(100 * Number(m[1]) / Math.max(1, Number(m[2]))));
-      bar.style.width = pct + '%';
-      loading.setAttribute('aria-valuenow', String(pct));
-      statusLine.textContent = 'Loading\u2026 ' + pct + '%';
+      progress.game = [Number(m[1]), Number(m[2])];
+      showProgress();
     } else if (text) {
       statusLine.textContent = 'Loading\u2026';
     }
+  }
+
+  // ---- the sharp picture set ----
+  // The director draws the sharp pictures on a surface at least 1.5 times the
+  // 1024 x 768 design in both directions; the canvas covers the window at the
+  // device's pixel ratio. Only such a page fetches them (Resources/2x/), beside
+  // the game's own package; without them (a failed download) the 1x pictures
+  // are shown.
+  const SHARP = 'dentist-2x';
+  function wantsSharpSet() {
+    const dpr = window.devicePixelRatio || 1;
+    return Math.round(window.innerWidth * dpr) >= 1536 && Math.round(window.innerHeight * dpr) >= 1152;
+  }
+  async function fetchBytes(name, counter) {
+    const res = await fetch(name);
+    if (!res.ok) throw new Error(name + ': HTTP ' + res.status);
+    const total = Number(res.headers.get('Content-Length')) || 0;
+    if (!counter || !res.body || !total) return new Uint8Array(await res.arrayBuffer());
+    counter[1] = total;
+    const bytes = new Uint8Array(total);
+    const reader = res.body.getReader();
+    let at = 0;
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      if (at + value.length > total) throw new Error(name + ': longer than it said');
+      bytes.set(value, at);
+      at += value.length;
+      counter[0] = at;
+      showProgress();
+    }
+    if (at !== total) throw new Error(name + ': ' + at + ' of ' + total + ' bytes');
+    return bytes;
+  }
+  async function fetchSharpSet() {
+    const [meta, data] = await Promise.all([
+      fetchBytes(SHARP + '.js.metadata').then((b) => JSON.parse(new TextDecoder().decode(b))),
+      fetchBytes(SHARP + '.data', progress.sharp)]);
+    const files = [];
+    for (const f of (meta && meta.files) || []) {
+      const name = String(f.filename || '');
+      if (!name.startsWith('/Resources/2x/') || name.includes('/../') ||
+          !(f.start >= 0 && f.end >= f.start && f.end <= data.length)) {
+        throw new Error('a file list that does not fit its package (' + JSON.stringify(f).slice(0, 80) + ')');
+      }
+      files.push({ name, bytes: data.subarray(f.start, f.end) });
+    }
+    return files;
+  }
+  function addSharpSet(M, pending) {
+    M.addRunDependency('sharp pictures');
+    pending.then((files) => {
+      for (const f of files) {
+        M.FS.mkdirTree(f.name.slice(0, f.name.lastIndexOf('/')));
+        M.FS.writeFile(f.name, f.bytes);
+      }
+    }).catch((e) => {
+      console.warn('the sharp pictures could not be loaded (' + e.message + '); the 1x ones are shown');
+    }).finally(() => M.removeRunDependency('sharp pictures'));
   }
 
   // ---- the writable folder in IndexedDB ----
@@ -159,6 +227,7 @@
     if (params.has('trace')) args.push('--trace', '/tmp/trace.jsonl');
     if (params.has('fixed')) args.push('--fixed-clock');
     if (params.has('fit')) args.push('--fit', params.get('fit'));
+    const sharp = wantsSharpSet() ? fetchSharpSet() : null;
 
     const M = await createDentist({
       canvas: document.getElementById('canvas'),
@@ -176,6 +245,7 @@
           M.removeRunDependency('writable');
         });
         if (scriptText !== null) M.FS.writeFile('/tmp/script.txt', scriptText);
+        if (sharp) addSharpSet(M, sharp);
       }],
       sproutFilesWritten: persist,
       sproutHost: host,

@@ -80,6 +80,9 @@ async function holdSoundUntilTouch(page) {
   });
 }
 
+// Every page opened since the last explain(): what a failed test shows.
+let opened = [];
+
 // A page of a fresh context at 1024 x 768 CSS pixels, ratio 1, that records
 // console errors, page errors and failed requests into `problems`.
 async function openPage(b, options = {}) {
@@ -94,7 +97,24 @@ async function openPage(b, options = {}) {
   });
   page.on('pageerror', (e) => problems.push('page error: ' + e.message));
   page.on('requestfailed', (r) => problems.push('request failed: ' + r.url() + ' ' + (r.failure() || {}).errorText));
+  opened.push({ url: () => page.url(), problems, lines });
   return { context, page, problems, lines };
+}
+
+// The last console lines and the problems of the pages opened since the last
+// call, for a failed test's report.
+function explain(count = 12) {
+  const out = opened.map((p) => '  page ' + p.url() + ':\n' +
+    p.lines.slice(-count).concat(p.problems).map((l) => '    ' + l).join('\n')).join('\n');
+  opened = [];
+  return out;
+}
+
+// Waits until the game has run `frames` more frames (its own time on the fixed clock).
+async function waitFrames(page, frames, timeout = 60000) {
+  const start = await page.evaluate(() => window.sprout.module._sproutFrameCount());
+  await page.waitForFunction((n) => window.sprout.module._sproutFrameCount() >= n, start + frames,
+                             { timeout, polling: 20 });
 }
 
 async function waitFor(page, expr, timeout = 60000) {
@@ -161,5 +181,5 @@ function pictureDifference(a, b, fuzz = 5) {
   return count / (size[0] * size[1]);
 }
 
-module.exports = { serve, browser, holdSoundUntilTouch, openPage, waitFor, readPageFile, nativeRun, comparableTrace, traceDifference,
+module.exports = { serve, browser, holdSoundUntilTouch, openPage, explain, waitFrames, waitFor, readPageFile, nativeRun, comparableTrace, traceDifference,
                    pictureDifference };

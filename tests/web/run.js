@@ -12,6 +12,8 @@
 //   sound-before-touch
 //                before the first real touch the music waits and effects are
 //                dropped (never reported finished); the touch starts the music
+//   sharp-set    a page of twice the design's pixels fetches and draws the sharp
+//                pictures; a 1x page does not fetch them
 //
 // A scripted page runs its frames as fast as they go, so its load event can
 // wait: such pages are awaited from the navigation's start on.
@@ -86,7 +88,8 @@ async function browserTour(b, srv) {
   const diff = h.traceDifference(h.comparableTrace(fs.readFileSync(path.join(native, 'trace.jsonl'), 'utf8')),
                                  h.comparableTrace(trace));
   assert(!diff, 'traces differ at ' + diff);
-  const shots = fs.readdirSync(native).filter((f) => f.endsWith('.png')).sort();
+  const shots = fs.readFileSync(TOUR, 'utf8').split('\n').map((l) => /^shot\s+(\S+)/.exec(l)).filter(Boolean)
+    .map((m) => m[1]);
   assert(shots.length > 10, 'the native tour made only ' + shots.length + ' shots');
   const out = fs.mkdtempSync(path.join(work, 'browser-'));
   let worst = 0, worstName = '';
@@ -122,9 +125,11 @@ async function waitForTrace(page, test, what, timeout = 15000) {
 const entered = (name) => (e) => e.kind === 'scene' && e.name === 'entered' && e.detail.name === name;
 const replacedBy = (name) => (e) => e.kind === 'scene' && e.name === 'replace' && e.detail.to === name;
 
+// On the fixed clock, so the waits between touches are the game's own time
+// however slowly the machine draws.
 async function touch(b, srv) {
   const { context, page, problems } = await h.openPage(b);
-  await page.goto(srv.url + '?trace');
+  await page.goto(srv.url + '?trace&fixed');
   await h.waitFor(page, 'window.sprout && window.sprout.firstFrameAt > 0');
   const cdp = await context.newCDPSession(page);
   // Design points (origin bottom left) to page points of the 1024 x 768 canvas.
@@ -132,23 +137,24 @@ async function touch(b, srv) {
     type, touchPoints: type === 'touchEnd' ? [] : [{ x, y: 768 - y, id: 1 }] });
   const tap = async (x, y) => {
     await send('touchStart', x, y);
-    await page.waitForTimeout(50);
+    await h.waitFrames(page, 3);
     await send('touchEnd', x, y);
   };
+  await h.waitFrames(page, 30);
   await tap(538, 203);  // play
   await waitForTrace(page, replacedBy('HelloWorld'), 'the home screen');
-  await page.waitForTimeout(2000);
+  await h.waitFrames(page, 120);
   await tap(880, 494);  // play on the home screen
   await waitForTrace(page, replacedBy('Level_Screen'), 'patient selection');
-  await page.waitForTimeout(1600);
+  await h.waitFrames(page, 96);
   await tap(750, 307);  // the girl
-  await waitForTrace(page, entered('Dent_View'), "the girl's teeth");
-  await page.waitForTimeout(500);
+  await waitForTrace(page, entered('Dent_View'), "the girl's teeth", 60000);
+  await h.waitFrames(page, 70);
   await send('touchStart', 517, 135);  // the drill
-  await page.waitForTimeout(500);
+  await h.waitFrames(page, 30);
   for (let i = 0; i < 40; i++) {
     await send('touchMove', 677 + (i % 2), 414);  // over a cavity
-    await page.waitForTimeout(20);
+    await h.waitFrames(page, 1);
   }
   await send('touchEnd', 677, 414);
   const events = await pageTrace(page);
@@ -215,6 +221,40 @@ async function offline(b, srv) {
     Math.round(await page.evaluate('window.sprout.firstFrameAt')) + ' ms';
 }
 
+// The sharp picture set: a page whose canvas is dense enough (twice the
+// pixels of the design here) fetches it and draws from it, with no picture
+// falling back to 1x; a page of 1x pixels does not fetch it at all.
+async function sharpSet(b, srv) {
+  const open = async (scale) => {
+    const before = srv.requests.length;
+    const p = await h.openPage(b, { deviceScaleFactor: scale });
+    await p.page.goto(srv.url + '?trace');
+    await h.waitFor(p.page, 'window.sprout && window.sprout.firstFrameAt > 0');
+    await p.page.waitForTimeout(300);
+    p.fetched = srv.requests.slice(before).filter((r) => /dentist-2x/.test(r));
+    p.sharpFiles = await p.page.evaluate(() => {
+      try { return window.sprout.module.FS.readdir('/Resources/2x').length - 2; } catch (e) { return 0; }
+    });
+    return p;
+  };
+  const dense = await open(2);
+  assert(dense.fetched.length === 2, 'a dense page fetched ' + JSON.stringify(dense.fetched) + ' of the sharp set');
+  assert(dense.sharpFiles > 100, 'the sharp set holds ' + dense.sharpFiles + ' files in the page');
+  const fellBack = dense.lines.filter((l) => /no sharp picture/.test(l));
+  assert(fellBack.length === 0, 'pictures fell back to 1x on a dense page: ' + fellBack.slice(0, 3).join('; '));
+  const events = await pageTrace(dense.page);
+  assert(events.some((e) => e.kind === 'log' && /GL view 2048x1536/.test(e.detail.text || '')),
+         'the canvas is not at the device pixel ratio');
+  assert(dense.problems.length === 0, dense.problems.join('\n'));
+  await dense.context.close();
+  const plain = await open(1);
+  assert(plain.fetched.length === 0, 'a 1x page fetched the sharp set: ' + plain.fetched);
+  assert(plain.sharpFiles === 0, 'a 1x page holds sharp pictures');
+  assert(plain.problems.length === 0, plain.problems.join('\n'));
+  await plain.context.close();
+  return dense.sharpFiles + ' sharp pictures on a page at pixel ratio 2, none fetched at ratio 1';
+}
+
 // Before the page's first touch the browser holds sound back: the music the
 // game starts waits and starts with the first touch; an effect of that time is
 // dropped, and never reported finished.
@@ -254,6 +294,7 @@ const TESTS = [
   ['settings', settings],
   ['offline', offline],
   ['sound-before-touch', soundBeforeTouch],
+  ['sharp-set', sharpSet],
 ];
 
 (async () => {
@@ -269,8 +310,9 @@ const TESTS = [
       console.log('web test ' + name + ': passed in ' + ((Date.now() - t0) / 1000).toFixed(1) + ' s (' + what + ')');
     } catch (e) {
       failed++;
-      console.log('web test ' + name + ': FAILED: ' + (e && e.stack || e));
+      console.log('web test ' + name + ': FAILED: ' + (e && e.stack || e) + '\n' + h.explain());
     }
+    h.explain();
   }
   if (b) await b.close();
   await srv.close();

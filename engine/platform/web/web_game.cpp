@@ -246,6 +246,10 @@ void frame() {
 }  // namespace
 
 extern "C" EMSCRIPTEN_KEEPALIVE void sproutWebLifecycle(int background) { lifecycle(background != 0); }
+// Frames run so far: tests of the page wait on the game's own time.
+extern "C" EMSCRIPTEN_KEEPALIVE double sproutFrameCount() {
+    return static_cast<double>(Director::instance().getFrameCount());
+}
 
 int runWebGame(int argc, char** argv, std::function<std::unique_ptr<Application>()> makeApp,
                std::function<void(ScriptRunner&)> addCommands) {
