@@ -150,16 +150,25 @@ function nativeRun(game, script, name, env = {}) {
 }
 
 // Trace lines with what may differ between platforms taken out: when a sound
-// ends (real time), which GL or sound output was found.
+// ends (real time), which GL or sound output was found, and the wall-clock
+// fields of the renderer's counters.
 const PLATFORM_LINE = /^sprout: (GL view |no GL context|no window: |audio: )/;
 function comparableTrace(text) {
-  return text.split('\n').filter((l) => {
-    if (!l) return false;
+  const out = [];
+  for (const l of text.split('\n')) {
+    if (!l) continue;
     const e = JSON.parse(l);
-    if (e.kind === 'audio' && e.name === 'update') return false;
-    if (e.kind === 'log' && PLATFORM_LINE.test(e.detail.text || '')) return false;
-    return true;
-  });
+    if (e.kind === 'audio' && e.name === 'update') continue;
+    if (e.kind === 'log' && PLATFORM_LINE.test(e.detail.text || '')) continue;
+    if (e.kind === 'stats') {
+      delete e.detail.seconds;
+      delete e.detail.worst_frame_ms;
+      out.push(JSON.stringify(e));
+      continue;
+    }
+    out.push(l);
+  }
+  return out;
 }
 
 // The first differing lines of two traces, or null when they are the same.
