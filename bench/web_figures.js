@@ -4,10 +4,11 @@
 //   - dentist.wasm + dentist.js gzipped, and dentist.data,
 //   - navigation to the first drawn frame in headless Chromium on a loopback
 //     server (median of a few cold loads, a fresh browser context each),
-//   - the steady frame cost: a script to the girl's teeth screen, played with
-//     and without 10 s (600 frames) more on that screen; the difference over
-//     600 frames, natively (headless, software GL) and in the browser
-//     (SwiftShader WebGL), runs alternating.
+//   - the steady frame cost: a script to the girl's teeth screen, then 10 s
+//     (600 frames) on it between two `stats` lines, natively (headless,
+//     software GL) and in the browser (SwiftShader WebGL), runs alternating:
+//     the wall time per frame (all of it: the engine, GL and, in the browser,
+//     the page's loop) and the slowest engine frame (Director::stepFrame alone).
 // usage: web_figures.js --page DIR [--native GAME] [--rounds N]
 'use strict';
 
@@ -29,29 +30,38 @@ const ROUNDS = Number(option('rounds', '3'));
 const STEADY_FRAMES = 600;
 
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'dentist-web-figures-'));
-const toTeeth = 'seed 13\ntap 538 203\nwait 2.1\ntap 880 494\nwait 1.6\ntap 750 307\nwait 2.1\n';
-fs.writeFileSync(path.join(work, 'short.script'), toTeeth);
-fs.writeFileSync(path.join(work, 'long.script'), toTeeth + 'wait ' + STEADY_FRAMES / 60 + '\n');
+const toTeeth = 'wait 0.5\ntap 538 203\nwait 2.1\ntap 880 494\nwait 1.6\nseed 13\ntap 750 307\nwait 2.1\n';
+fs.writeFileSync(path.join(work, 'steady.script'), toTeeth + 'stats\nwait ' + STEADY_FRAMES / 60 + '\nstats\n');
 
+// The last `stats` line of a trace: { perFrameMs, worstMs, frames }.
+function steadyStats(traceText) {
+  const events = traceText.split('\n').filter(Boolean).map((l) => JSON.parse(l));
+  if (!events.some((e) => e.kind === 'scene' && e.name === 'entered' && e.detail.name === 'Dent_View'))
+    throw new Error('the script did not reach the teeth screen');
+  const stats = events.filter((e) => e.kind === 'stats');
+  const last = stats[stats.length - 1];
+  if (!last || last.detail.frames !== STEADY_FRAMES) throw new Error('no stats line of ' + STEADY_FRAMES + ' frames');
+  return { perFrameMs: 1000 * last.detail.seconds / last.detail.frames, worstMs: last.detail.worst_frame_ms,
+           blended: last.detail.blended_screens, drawCalls: last.detail.draw_calls };
+}
 const median = (xs) => xs.slice().sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const kb = (n) => (n / 1024).toFixed(0) + ' KB';
 
-function nativeSeconds(script) {
+function nativeSteady() {
   const dir = fs.mkdtempSync(path.join(work, 'native-'));
-  const t0 = process.hrtime.bigint();
-  const r = spawnSync(NATIVE, ['--headless', '--script', path.join(work, script)], {
+  const r = spawnSync(NATIVE, ['--headless', '--script', path.join(work, 'steady.script'), '--trace', 'trace.jsonl'], {
     cwd: dir, env: { ...process.env, SPROUT_WRITABLE_DIR: dir, SPROUT_AUDIO: 'none', LIBGL_ALWAYS_SOFTWARE: '1' } });
   if (r.status !== 0) throw new Error('native run failed: ' + r.stderr);
-  return Number(process.hrtime.bigint() - t0) / 1e9;
+  return steadyStats(fs.readFileSync(path.join(dir, 'trace.jsonl'), 'utf8'));
 }
 
-async function browserSeconds(b, srv, script) {
+async function browserSteady(b, srv) {
   const { context, page } = await h.openPage(b);
-  await page.goto(srv.url + '?fixed&script=t/' + script);
+  await page.goto(srv.url + '?fixed&trace&script=t/steady.script', { waitUntil: 'commit' });
   await h.waitFor(page, 'window.sprout && window.sprout.done !== null', 600000);
-  const ms = await page.evaluate('window.sprout.doneAt - window.sprout.firstFrameAt');
+  const trace = await h.readPageFile(page, '/tmp/trace.jsonl');
   await context.close();
-  return ms / 1000;
+  return steadyStats(trace.toString('utf8'));
 }
 
 async function firstFrame(b, srv) {
@@ -72,7 +82,8 @@ async function firstFrame(b, srv) {
   console.log('wasm ' + kb(size('dentist.wasm')) + ' (' + kb(gz('dentist.wasm')) + ' gzipped), js ' +
               kb(size('dentist.js')) + ' (' + kb(gz('dentist.js')) + ' gzipped): ' + kb(code) +
               ' gzipped together (goal at most 1024 KB)');
-  console.log('data ' + kb(size('dentist.data')) + ' (' + kb(gz('dentist.data')) + ' gzipped)');
+  console.log('data ' + kb(size('dentist.data')) + ' (' + kb(gz('dentist.data')) + ' gzipped); the sharp set ' +
+              kb(size('dentist-2x.data')) + ' more for a dense page');
 
   const srv = await h.serve(PAGE, work);
   const b = await h.browser();
@@ -84,12 +95,15 @@ async function firstFrame(b, srv) {
 
   const native = [], web = [];
   for (let i = 0; i < ROUNDS; i++) {
-    native.push((nativeSeconds('long.script') - nativeSeconds('short.script')) / STEADY_FRAMES);
-    web.push((await browserSeconds(b, srv, 'long.script') - await browserSeconds(b, srv, 'short.script')) / STEADY_FRAMES);
+    native.push(nativeSteady());
+    web.push(await browserSteady(b, srv));
   }
-  const n = median(native) * 1000, w = median(web) * 1000;
-  console.log('steady frame on the teeth screen: native ' + n.toFixed(2) + ' ms, browser ' + w.toFixed(2) +
-              ' ms (' + (w / n).toFixed(2) + ' x native; medians of ' + ROUNDS + ', alternating)');
+  const n = median(native.map((x) => x.perFrameMs)), w = median(web.map((x) => x.perFrameMs));
+  const nw = median(native.map((x) => x.worstMs)), ww = median(web.map((x) => x.worstMs));
+  console.log('steady frame on the teeth screen, ' + STEADY_FRAMES + ' frames: native ' + n.toFixed(2) +
+              ' ms a frame, browser ' + w.toFixed(2) + ' ms (' + (w / n).toFixed(2) + ' x native); slowest engine frame ' +
+              nw.toFixed(2) + ' ms native, ' + ww.toFixed(2) + ' ms browser (medians of ' + ROUNDS + ', alternating; ' +
+              web[0].drawCalls + ' draw calls, ' + web[0].blended + ' screens of blended pixels a frame)');
   await b.close();
   await srv.close();
 })().catch((e) => { console.error(e); process.exit(1); });

@@ -18,7 +18,9 @@
 // A scripted page runs its frames as fast as they go, so its load event can
 // wait: such pages are awaited from the navigation's start on.
 //
-// usage: run.js --page DIR [--native GAME] [--native-tour DIR] [--only NAME,...]
+// usage: run.js --page DIR [--native GAME] [--tour SCRIPT [--native-tour DIR]] [--only NAME,...]
+// (--native-tour: the folder of a native headless run of the same tour, with
+// its trace.jsonl and shots, instead of playing it natively now)
 'use strict';
 
 const fs = require('fs');
@@ -27,7 +29,6 @@ const path = require('path');
 const h = require('./harness');
 
 const ROOT = path.resolve(__dirname, '..', '..');
-const TOUR = path.join(ROOT, 'scripts', 'tour.script');
 
 function option(name, fallback) {
   const i = process.argv.indexOf('--' + name);
@@ -35,6 +36,8 @@ function option(name, fallback) {
 }
 const PAGE = path.resolve(option('page', path.join(ROOT, 'build-web', 'page')));
 const ONLY = option('only', '').split(',').filter(Boolean);
+// The tour the tour tests play (the one scripts/run plays unless told).
+const TOUR = path.resolve(option('tour', path.join(ROOT, 'scripts', 'tour.script')));
 function nativeGame() {
   const given = option('native', process.env.SPROUT_NATIVE_GAME || '');
   const candidates = given ? [given] : ['build-test', 'build'].map((b) => path.join(ROOT, b, 'Classes', 'dentist'));
