@@ -93,7 +93,9 @@ async function browserTour(b, srv) {
   assert(!diff, 'traces differ at ' + diff);
   const shots = fs.readFileSync(TOUR, 'utf8').split('\n').map((l) => /^shot\s+(\S+)/.exec(l)).filter(Boolean)
     .map((m) => m[1]);
-  assert(shots.length > 10, 'the native tour made only ' + shots.length + ' shots');
+  assert(shots.length > 0, 'the tour takes no shots');
+  const missing = shots.filter((name) => !fs.existsSync(path.join(native, name)));
+  assert(missing.length === 0, 'the native tour lacks ' + missing.join(', '));
   const out = fs.mkdtempSync(path.join(work, 'browser-'));
   let worst = 0, worstName = '';
   const bad = [];
