@@ -8,7 +8,10 @@
 //     (600 frames) on it between two `stats` lines, natively (headless,
 //     software GL) and in the browser (SwiftShader WebGL), runs alternating:
 //     the wall time per frame (all of it: the engine, GL and, in the browser,
-//     the page's loop) and the slowest engine frame (Director::stepFrame alone).
+//     the page's loop) and the slowest engine frame (Director::stepFrame alone);
+//     and the engine alone, without GL on both sides (the wasm under node
+//     against the native game with no GL context), which leaves out the
+//     software rasterisers that dominate the frames above.
 // usage: web_figures.js --page DIR [--native GAME] [--rounds N]
 'use strict';
 
@@ -52,6 +55,22 @@ function nativeSteady() {
   const r = spawnSync(NATIVE, ['--headless', '--script', path.join(work, 'steady.script'), '--trace', 'trace.jsonl'], {
     cwd: dir, env: { ...process.env, SPROUT_WRITABLE_DIR: dir, SPROUT_AUDIO: 'none', LIBGL_ALWAYS_SOFTWARE: '1' } });
   if (r.status !== 0) throw new Error('native run failed: ' + r.stderr);
+  return steadyStats(fs.readFileSync(path.join(dir, 'trace.jsonl'), 'utf8'));
+}
+
+// Without GL: SDL's dummy video driver natively, node for the wasm.
+function nativeSteadyNoGl() {
+  const dir = fs.mkdtempSync(path.join(work, 'native-nogl-'));
+  const r = spawnSync(NATIVE, ['--headless', '--script', path.join(work, 'steady.script'), '--trace', 'trace.jsonl'], {
+    cwd: dir, env: { ...process.env, SPROUT_WRITABLE_DIR: dir, SPROUT_AUDIO: 'none', SDL_VIDEODRIVER: 'dummy' } });
+  if (r.status !== 0) throw new Error('native run failed: ' + r.stderr);
+  return steadyStats(fs.readFileSync(path.join(dir, 'trace.jsonl'), 'utf8'));
+}
+function nodeSteady() {
+  const dir = fs.mkdtempSync(path.join(work, 'node-'));
+  const r = spawnSync('node', ['--no-experimental-fetch', path.join(ROOT, 'tests', 'web', 'node_game.js'), PAGE,
+                               path.join(work, 'steady.script'), dir], { encoding: 'utf8' });
+  if (r.status !== 0) throw new Error('the game under node failed: ' + r.stderr);
   return steadyStats(fs.readFileSync(path.join(dir, 'trace.jsonl'), 'utf8'));
 }
 
@@ -104,6 +123,15 @@ async function firstFrame(b, srv) {
               ' ms a frame, browser ' + w.toFixed(2) + ' ms (' + (w / n).toFixed(2) + ' x native); slowest engine frame ' +
               nw.toFixed(2) + ' ms native, ' + ww.toFixed(2) + ' ms browser (medians of ' + ROUNDS + ', alternating; ' +
               web[0].drawCalls + ' draw calls, ' + web[0].blended + ' screens of blended pixels a frame)');
+  const bare = [], wasm = [];
+  for (let i = 0; i < ROUNDS; i++) {
+    bare.push(nativeSteadyNoGl().perFrameMs);
+    wasm.push(nodeSteady().perFrameMs);
+  }
+  const nb = median(bare), wb = median(wasm);
+  console.log('the engine alone on the teeth screen (no GL either side): native ' + nb.toFixed(3) + ' ms a frame, wasm ' +
+              'under node ' + wb.toFixed(3) + ' ms (' + (wb / nb).toFixed(2) + ' x native; medians of ' + ROUNDS +
+              ', alternating)');
   await b.close();
   await srv.close();
 })().catch((e) => { console.error(e); process.exit(1); });

@@ -155,17 +155,22 @@ async function touch(b, srv) {
   await tap(750, 307);  // the girl
   await waitForTrace(page, entered('Dent_View'), "the girl's teeth", 60000);
   await h.waitFrames(page, 70);
+  // The drill over each place a cavity can show (which of them show is the
+  // game's random pick; one at least always does).
   await send('touchStart', 517, 135);  // the drill
   await h.waitFrames(page, 30);
-  for (let i = 0; i < 40; i++) {
-    await send('touchMove', 677 + (i % 2), 414);  // over a cavity
-    await h.waitFrames(page, 1);
+  const cavities = [[677, 414], [616, 409], [662, 313], [738, 345], [493, 355]];
+  for (const [x, y] of cavities) {
+    for (let i = 0; i < 16; i++) {
+      await send('touchMove', x + (i % 2), y);
+      await h.waitFrames(page, 1);
+    }
   }
-  await send('touchEnd', 677, 414);
+  await send('touchEnd', 493, 355);
   const events = await pageTrace(page);
   const drill = events.filter((e) => e.kind === 'audio' && e.name === 'playEffect' &&
                                      e.detail.file === 'cavity soumd for teeth.m4a');
-  assert(drill.length > 0, 'the drill over the cavity played no drilling sound');
+  assert(drill.length > 0, 'the drill over the cavities played no drilling sound');
   const id = drill[0].detail.id;
   const resumed = events.filter((e) => e.kind === 'audio' && e.name === 'resumeEffect' && e.detail.id === id).length;
   assert(resumed >= 10, 'the drill sound went on for only ' + resumed + ' moves');
