@@ -34,6 +34,10 @@ public:
     virtual void setGain(int voice, float gain) = 0;
     // True when a started, unpaused voice has reached the end of a one-shot.
     virtual bool finished(int voice) = 0;
+    // True when the output refused to play what the voice was given (a browser
+    // before the page's first touch): it never played, so it never finishes;
+    // the engine frees the voice without reporting it finished.
+    virtual bool dropped(int /*voice*/) { return false; }
 
     // Loopback only: mixes `frames` stereo float frames into `out`.
     virtual bool render(float* /*out*/, int /*frames*/) { return false; }
@@ -59,5 +63,9 @@ std::unique_ptr<Backend> makeOpenAlBackend(bool loopback, int voices);
 // No output: voices keep their state and one-shots end after their length in
 // real time, so the game sees the same behaviour without a sound card.
 std::unique_ptr<Backend> makeSilentBackend(int voices);
+#ifdef __EMSCRIPTEN__
+// The browser's Web Audio; null (logged) where there is none (node).
+std::unique_ptr<Backend> makeWebAudioBackend(int voices, int musicVoice);
+#endif
 
 }  // namespace sprout::audio

@@ -49,11 +49,23 @@ void traceId(const char* name, unsigned id) {
 }
 // The float as the caller wrote it (0.3f is traced as 0.3, not 0.300000012).
 double asWritten(float v) {
+    double d = static_cast<double>(v);  // NaN and infinities stay as they are
+#ifdef __EMSCRIPTEN__
+    // This libc++ has no floating-point to_chars: the fewest digits that read
+    // back as the same float, which is what to_chars gives.
+    if (!std::isfinite(v)) return d;
+    char buf[32];
+    for (int digits = 1; digits <= 9; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(v));
+        if (std::strtof(buf, nullptr) == v) return std::strtod(buf, nullptr);
+    }
+    return d;
+#else
     char buf[32];
     const char* end = std::to_chars(buf, buf + sizeof buf, v).ptr;
-    double d = static_cast<double>(v);  // NaN and infinities stay as they are
     std::from_chars(buf, end, d);
     return d;
+#endif
 }
 void traceVolume(const char* name, float v) {
     if (trace::active()) trace::emit("audio", name, trace::Fields().add("volume", asWritten(v)).str());
@@ -193,7 +205,11 @@ void AudioEngine::openDevice() {
     // Opening a sound device can take tens of milliseconds (the sound server,
     // the driver's probing): never on the frame thread.
     dev->task = s_->worker.post([d = dev.get()] {
+#ifdef __EMSCRIPTEN__
+        if (d->name != "none") d->out = audio::makeWebAudioBackend(kEffectVoices + 1, kMusicVoice);
+#else
         if (d->name != "none") d->out = audio::makeOpenAlBackend(d->name == "loopback", kEffectVoices + 1);
+#endif
         if (!d->out) d->out = audio::makeSilentBackend(kEffectVoices + 1);
         d->anyThread = d->out->buffersFromAnyThread();
     });
@@ -574,7 +590,15 @@ void AudioEngine::update() {
     std::size_t ended = 0;
     for (int i = 0; i < kEffectVoices; ++i) {
         Voice& v = s_->voices[static_cast<std::size_t>(i)];
-        if (v.state != Play::Playing || v.waitingFor || !s_->out->finished(i)) continue;
+        if (v.state != Play::Playing || v.waitingFor) continue;
+        if (s_->out->dropped(i)) {
+            // The output refused it (a browser before the page's first
+            // touch): it never played, so it is not reported finished.
+            s_->out->stop(i);
+            release(v);
+            continue;
+        }
+        if (!s_->out->finished(i)) continue;
         s_->finished[ended++] = v.id;
         s_->out->stop(i);
         release(v);

@@ -65,7 +65,7 @@ private:
     std::deque<std::pair<std::function<void()>, std::shared_ptr<TaskState>>> queue_;
     std::size_t running_ = 0;
     bool stopping_ = false;
-    bool noThread_ = false;  // the thread could not be started: jobs run inline
+    [[maybe_unused]] bool noThread_ = false;  // the thread could not be started: jobs run inline
     std::thread thread_;
 };
 

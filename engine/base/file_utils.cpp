@@ -21,6 +21,10 @@
 
 #include "base/log.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 // Where Resources/ sits beside the binary's folder: the installed layout
 // (bin/, lib/ and share/dentist-game/Resources under one prefix), then the
 // build tree's (every binary one folder below the build folder's Resources/).
@@ -87,6 +91,7 @@ std::string resolved(const std::string& path) {
     return buf;
 }
 
+#if defined(__linux__)
 // The folder part of the resolved `path`, with '/'.
 std::string resolvedFolderOf(const std::string& path) {
     const std::string p = resolved(path);
@@ -95,6 +100,7 @@ std::string resolvedFolderOf(const std::string& path) {
 }
 
 void binaryMarker() {}
+#endif
 
 }  // namespace
 
@@ -316,6 +322,11 @@ bool FileUtils::writeAtomically(const std::string& path, const void* data, std::
     // The rename lives in the directory: sync it too, or a power cut can
     // still bring back the old entry (or none).
     if (!syncDirectoryOf(path)) logEngine("saved %s, but its folder could not be synced: %s", path.c_str(), std::strerror(errno));
+#ifdef __EMSCRIPTEN__
+    // In a browser page the files live in memory: the page saves what changed
+    // to IndexedDB, in one transaction, after the rename above.
+    EM_ASM({ if (Module.sproutFilesWritten) Module.sproutFilesWritten(); });
+#endif
     return true;
 }
 

@@ -11,7 +11,7 @@
 #include "base/file_utils.h"
 #include "base/log.h"
 #include "director/director.h"
-#include "render/png.h"
+#include "platform/frame_capture.h"
 
 namespace sprout {
 
@@ -141,25 +141,7 @@ bool GlView::readFrame(std::vector<std::uint8_t>& rgba, int& width, int& height)
     return renderer_->readSurface(rgba, width, height);
 }
 
-bool GlView::captureFrame(const std::string& path) {
-    Director& d = Director::instance();
-    Renderer* before = d.getRenderer();
-    d.setRenderer(renderer_.get());
-    d.drawScene();
-    d.setRenderer(before);
-    std::vector<std::uint8_t> rgba;
-    int w = 0, h = 0;
-    if (!readFrame(rgba, w, h)) {
-        logEngine("capture %s: the frame cannot be read", path.c_str());
-        return false;
-    }
-    std::vector<std::uint8_t> encoded;
-    if (!png::encode(rgba.data(), w, h, static_cast<size_t>(w) * 4, false, encoded)) {
-        logEngine("capture %s: cannot encode", path.c_str());
-        return false;
-    }
-    return FileUtils::writeAtomically(path, encoded.data(), encoded.size());
-}
+bool GlView::captureFrame(const std::string& path) { return sprout::captureFrame(*renderer_, path); }
 
 bool GlView::recreateContext() {
     renderer_->keepTargets();

@@ -83,12 +83,24 @@ int ScriptRunner::framesFor(double seconds) const {
 }
 
 bool ScriptRunner::runFrames(int n) {
-    for (int i = 0; i < n && !stopped_; ++i) {
-        if (!driver_.frame()) stopped_ = true;
-        ++framesSinceStats_;
-        worstFrame_ = std::max(worstFrame_, Director::instance().lastFrameSeconds());
+    if (stepping_) {
+        if (n > 0 && !stopped_) pending_.push_back(Pending{n, TouchPhase::Began, Vec2(), 0});
+        return !stopped_;
     }
+    for (int i = 0; i < n && !stopped_; ++i) runOneFrame();
     return !stopped_;
+}
+
+void ScriptRunner::runOneFrame() {
+    if (!driver_.frame()) stopped_ = true;
+    ++framesSinceStats_;
+    worstFrame_ = std::max(worstFrame_, Director::instance().lastFrameSeconds());
+}
+
+void ScriptRunner::startStats() {
+    framesSinceStats_ = 0;
+    worstFrame_ = 0.0;
+    statsSince_ = std::chrono::steady_clock::now();
 }
 
 void ScriptRunner::emitStats() {
@@ -112,6 +124,11 @@ void ScriptRunner::emitStats() {
 }
 
 void ScriptRunner::touch(TouchPhase phase, Vec2 design, int id) {
+    if (stepping_) pending_.push_back(Pending{0, phase, design, id});
+    else postTouch(phase, design, id);
+}
+
+void ScriptRunner::postTouch(TouchPhase phase, Vec2 design, int id) {
     const Vec2 view = Director::instance().convertToUI(design);
     TouchPoint p{id, view.x, view.y};
     Director::instance().getTouchDispatcher().post(phase, &p, 1);
@@ -332,28 +349,60 @@ bool ScriptRunner::loadText(std::string_view text, const std::string& name) {
     return true;
 }
 
-bool ScriptRunner::run() {
-    error_.clear();
-    framesSinceStats_ = 0;
-    worstFrame_ = 0.0;
-    statsSince_ = std::chrono::steady_clock::now();
-    for (const ScriptLine& line : lines_) {
-        if (stopped_) break;
-        if (trace::active())
-            trace::emit("script", line.command,
-                        trace::Fields().add("line", line.number).add("args", line.rest).str());
-        auto it = commands_.find(line.command);
-        std::string why;
-        if (it == commands_.end()) {
-            error_ = where(line) + "unknown command \"" + line.command + "\"";
-            return false;
-        }
-        if (!it->second.run(*this, line, why)) {
-            error_ = where(line) + (why.empty() ? "the command failed" : why);
-            return false;
-        }
+bool ScriptRunner::runLine(const ScriptLine& line) {
+    if (trace::active())
+        trace::emit("script", line.command, trace::Fields().add("line", line.number).add("args", line.rest).str());
+    auto it = commands_.find(line.command);
+    std::string why;
+    if (it == commands_.end()) {
+        error_ = where(line) + "unknown command \"" + line.command + "\"";
+        return false;
+    }
+    if (!it->second.run(*this, line, why)) {
+        error_ = where(line) + (why.empty() ? "the command failed" : why);
+        return false;
     }
     return true;
+}
+
+bool ScriptRunner::run() {
+    error_.clear();
+    startStats();
+    for (const ScriptLine& line : lines_) {
+        if (stopped_) break;
+        if (!runLine(line)) return false;
+    }
+    return true;
+}
+
+bool ScriptRunner::step() {
+    if (!stepping_) {
+        stepping_ = true;
+        nextLine_ = 0;
+        error_.clear();
+        startStats();
+    }
+    for (;;) {
+        // Touches first, then one frame of what the last command asked for.
+        while (pendingAt_ < pending_.size() && pending_[pendingAt_].frames == 0) {
+            const Pending& p = pending_[pendingAt_++];
+            postTouch(p.phase, p.design, p.id);
+        }
+        if (pendingAt_ < pending_.size()) {
+            runOneFrame();
+            if (--pending_[pendingAt_].frames == 0) ++pendingAt_;
+            if (stopped_) break;
+            return true;
+        }
+        pending_.clear();
+        pendingAt_ = 0;
+        if (stopped_ || nextLine_ >= lines_.size()) break;
+        if (!runLine(lines_[nextLine_++])) break;
+    }
+    stepping_ = false;
+    pending_.clear();
+    pendingAt_ = 0;
+    return false;
 }
 
 }  // namespace sprout

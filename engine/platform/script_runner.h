@@ -74,6 +74,11 @@ public:
     // that failed. A driver that stops (window closed) ends the run early, as
     // a success.
     bool run();
+    // The same script run a frame at a time, for a frame loop that must return
+    // between frames (a browser's): each call runs the commands up to the next
+    // frame they need, then that frame. True while the script goes on; false
+    // once it has ended, with error() set when a line failed.
+    bool step();
     const std::string& error() const { return error_; }
     std::size_t size() const { return lines_.size(); }
     // Seeds the random source with the loaded script's first `seed`, to be
@@ -84,11 +89,12 @@ public:
     bool seedBeforeLaunch() const;
 
     // ---- for commands ----
-    // Runs frames; false once the driver has stopped.
+    // Runs frames (while stepping: queues them); false once the driver has stopped.
     bool runFrames(int n);
     // Frames that cover `seconds` (rounded, never negative).
     int framesFor(double seconds) const;
-    // Posts one touch phase of finger `id` at a design point.
+    // Posts one touch phase of finger `id` at a design point (while stepping:
+    // before the frame that follows it in the command).
     void touch(TouchPhase phase, Vec2 design, int id = 0);
     // Fingers a script can name: 0 to kMaxFinger.
     static constexpr int kMaxFinger = 9;
@@ -105,11 +111,23 @@ private:
         Handler run;
         Handler check;
     };
+    // What a command asked for while stepping, in order: touches and frames.
+    struct Pending {
+        int frames = 0;  // > 0: that many frames; 0: the touch below
+        TouchPhase phase = TouchPhase::Began;
+        Vec2 design;
+        int id = 0;
+    };
     void addBuiltins();
     std::string where(const ScriptLine& line) const;
+    bool runLine(const ScriptLine& line);
+    void postTouch(TouchPhase phase, Vec2 design, int id);
 
     // Writes the "stats" trace line and starts the next span.
     void emitStats();
+    void startStats();
+    // One frame of the driver, counted for `stats`.
+    void runOneFrame();
 
     FrameDriver& driver_;
     std::map<std::string, Command> commands_;
@@ -122,6 +140,10 @@ private:
     long framesSinceStats_ = 0;
     double worstFrame_ = 0.0;
     std::chrono::steady_clock::time_point statsSince_;
+    bool stepping_ = false;
+    std::size_t nextLine_ = 0;
+    std::vector<Pending> pending_;
+    std::size_t pendingAt_ = 0;
 };
 
 }  // namespace sprout

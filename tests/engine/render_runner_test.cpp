@@ -111,6 +111,17 @@ TEST(ScriptRunnerLoad, AMissingFileIsAnError) {
     EXPECT_NE(r.error().find("cannot read"), std::string::npos);
 }
 
+// Runs a loaded script whole, or a frame at a time as a browser's frame loop
+// does: then every call that goes on has run exactly one frame.
+bool play(ScriptRunner& r, CountingDriver& d, bool stepped) {
+    if (!stepped) return r.run();
+    for (;;) {
+        const int before = d.frames;
+        if (!r.step()) return r.error().empty();
+        EXPECT_EQ(d.frames, before + 1) << "a step that goes on runs one frame";
+    }
+}
+
 class ScriptRunnerRun : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -143,25 +154,32 @@ TEST_F(ScriptRunnerRun, EachCommandRunsItsFramesAndTouches) {
         {"back\n", 1, "b;"},
         {"# only a comment\n\n", 0, ""},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.script);
-        layer_->events.clear();
-        driver_.frames = 0;
-        ScriptRunner r(driver_);
-        ASSERT_TRUE(r.loadText(c.script)) << r.error();
-        ASSERT_TRUE(r.run()) << r.error();
-        EXPECT_EQ(driver_.frames, c.frames);
-        EXPECT_EQ(layer_->events, c.events);
+    for (bool stepped : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(stepped ? "stepped: " : "whole: ") + c.script);
+            layer_->events.clear();
+            driver_.frames = 0;
+            ScriptRunner r(driver_);
+            ASSERT_TRUE(r.loadText(c.script)) << r.error();
+            ASSERT_TRUE(play(r, driver_, stepped)) << r.error();
+            EXPECT_EQ(driver_.frames, c.frames);
+            EXPECT_EQ(layer_->events, c.events);
+        }
     }
 }
 
 TEST_F(ScriptRunnerRun, SeedShotAndAFailingLine) {
-    ScriptRunner r(driver_);
-    ASSERT_TRUE(r.loadText("seed 42\nshot a.png\nwait 0.1\nshot fail.png\nwait 1\n", "s.txt"));
-    EXPECT_FALSE(r.run());
-    EXPECT_NE(r.error().find("s.txt:4: cannot save the frame to fail.png"), std::string::npos) << r.error();
-    EXPECT_EQ(driver_.shots, (std::vector<std::string>{"a.png", "fail.png"}));
-    EXPECT_EQ(driver_.frames, 6);  // the last wait never ran
+    for (bool stepped : {false, true}) {
+        SCOPED_TRACE(stepped ? "stepped" : "whole");
+        driver_.frames = 0;
+        driver_.shots.clear();
+        ScriptRunner r(driver_);
+        ASSERT_TRUE(r.loadText("seed 42\nshot a.png\nwait 0.1\nshot fail.png\nwait 1\n", "s.txt"));
+        EXPECT_FALSE(play(r, driver_, stepped));
+        EXPECT_NE(r.error().find("s.txt:4: cannot save the frame to fail.png"), std::string::npos) << r.error();
+        EXPECT_EQ(driver_.shots, (std::vector<std::string>{"a.png", "fail.png"}));
+        EXPECT_EQ(driver_.frames, 6);  // the last wait never ran
+    }
     Random expected(42);
     random().seed(42);
     EXPECT_EQ(random().nextU32(), expected.nextU32());
@@ -198,6 +216,15 @@ TEST_F(ScriptRunnerRun, ADriverThatStopsEndsTheRunEarly) {
     ASSERT_TRUE(r.loadText("wait 1\ntap 1 1\n"));
     EXPECT_TRUE(r.run());
     EXPECT_EQ(driver_.frames, 10);
+    EXPECT_EQ(layer_->events, "");
+    // Stepped, the frame that stops the driver ends the script too.
+    driver_.frames = 0;
+    ScriptRunner s(driver_);
+    ASSERT_TRUE(s.loadText("wait 1\ntap 1 1\n"));
+    int calls = 1;
+    while (s.step()) ++calls;
+    EXPECT_EQ(calls, 10);
+    EXPECT_TRUE(s.error().empty());
     EXPECT_EQ(layer_->events, "");
 }
 
