@@ -137,6 +137,8 @@ void Texture2D::prefetch() {
     decoded_ = out;
     // The job holds only its own result and the path: the texture may go first.
     decoding_ = BackgroundWorker::shared().post([out, path = path_, name = name_, w = width_, h = height_] {
+        int nobody = 0;
+        if (!out->owner.compare_exchange_strong(nobody, 1)) return;  // the frame thread took it
         auto data = FileUtils::readPath(path);
         png::Image img;
         if (!data || !png::decode(data->data(), data->size(), img, name.c_str()) || img.width != w || img.height != h)
@@ -152,12 +154,15 @@ const std::vector<std::uint8_t>* Texture2D::pixels() {
     if (!pixels_.empty()) return &pixels_;
     if (broken_ || path_.empty()) return nullptr;
     if (decoded_) {
-        // Decoded on the worker: wait for what is left of it. A decode that
-        // failed is done again here, where its trouble is logged.
-        decoding_.wait();
+        // Decoding on the worker: wait for what is left of it, or decode here
+        // when the worker has not started on it yet (other jobs before it).
+        // A decode that failed is done again here, where its trouble is logged.
         std::shared_ptr<Decoded> d = std::move(decoded_);
+        int nobody = 0;
+        const bool mine = d->owner.compare_exchange_strong(nobody, 2);
+        if (!mine) decoding_.wait();
         decoding_ = BackgroundWorker::Task();
-        if (d->ok && d->rgba.size() == decodedSize(width_, height_)) {
+        if (!mine && d->ok && d->rgba.size() == decodedSize(width_, height_)) {
             const std::size_t bytes = decodedSize(width_, height_);
             if (counted_ || (bytes <= g_budget && g_decoded <= g_budget - bytes)) {
                 pixels_ = std::move(d->rgba);

@@ -9,6 +9,7 @@
 // large for the renderer, one past the decoded-picture budget, and one whose
 // pixels cannot be allocated are refused with a log line; the game goes on.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -168,6 +169,9 @@ private:
     std::uint64_t drawnFrame_ = 0;
     // A decode running on the background worker, and where it leaves its result.
     struct Decoded {
+        // Who decodes: the worker when it starts first, else the frame thread
+        // when it needs the pixels before the worker got to them.
+        std::atomic<int> owner{0};  // 0 nobody yet, 1 the worker, 2 the frame thread
         std::vector<std::uint8_t> rgba;  // premultiplied
         bool ok = false;
     };

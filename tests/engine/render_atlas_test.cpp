@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 
 #include "base/background_worker.h"
 #include "base/log.h"
@@ -244,6 +247,32 @@ TEST_F(RenderAtlas, APageIsDecodedOffTheFrameThreadAsSoonAsAPictureOnItIsAskedFo
     runtime_->step();
     EXPECT_TRUE(near(frame().atBottomUp(31, 33), kRed));
     EXPECT_EQ(gl().texturesHeld(), 1);
+}
+
+TEST_F(RenderAtlas, AFrameThatNeedsAPageTheWorkerHasNotStartedDecodesItItself) {
+    manifest(rows());
+    // The worker is busy with something else until the frame is drawn (or 5 s).
+    std::mutex m;
+    std::condition_variable cv;
+    bool drawn = false, waitedOut = false;
+    BackgroundWorker::shared().post([&] {
+        std::unique_lock<std::mutex> lock(m);
+        waitedOut = !cv.wait_for(lock, std::chrono::seconds(5), [&] { return drawn; });
+    });
+    Scene* scene = runScene();
+    Sprite* s = Sprite::create("dot.png");
+    s->setPosition(32.f, 32.f);
+    s->setScale(2.f);
+    scene->addChild(s);
+    runtime_->step();
+    {
+        std::lock_guard<std::mutex> lock(m);
+        drawn = true;
+    }
+    cv.notify_all();
+    BackgroundWorker::shared().waitIdle();
+    EXPECT_FALSE(waitedOut) << "the frame waited for the busy worker";
+    EXPECT_TRUE(near(frame().atBottomUp(31, 33), kRed));
 }
 
 TEST_F(RenderAtlas, APictureWithNothingVisibleKeepsItsSizeAndNeedsNoPage) {
