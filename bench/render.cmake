@@ -1,8 +1,8 @@
 # Render room benchmarks. render_bench: the engine's renderer alone.
-# render_compare: the same sprite workload on our renderer and, when their
-# development packages are installed, SFML 2.5, Allegro 5 and SDL2's own
-# renderer, with the ratios printed at the end (run it under xvfb-run for
-# SFML and Allegro, which need an X display).
+# render_compare: the peers' sprite workload on our renderer, SDL2's own
+# renderer and, when their development packages are installed, SFML 2.5 and
+# Allegro 5, each in a window of its own and a process per run, with the ratio
+# to the best peer printed at the end (run it under xvfb-run).
 sprout_bench(render_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/render_bench.cpp LIBS sprout_platform)
 
 pkg_check_modules(BENCH_SFML QUIET IMPORTED_TARGET sfml-graphics)

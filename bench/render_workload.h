@@ -16,18 +16,19 @@ constexpr int kTexSize = 64;
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 
-// Straight RGBA, top row first: a disc of colour `k` fading out at its rim.
-inline std::vector<std::uint8_t> discPixels(int k) {
-    std::vector<std::uint8_t> px(kTexSize * kTexSize * 4);
+// Straight RGBA, top row first: a disc of colour `k` fading out at its rim,
+// `size` pixels square.
+inline std::vector<std::uint8_t> discPixels(int k, int size = kTexSize) {
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(size) * size * 4);
     const std::uint8_t r = static_cast<std::uint8_t>(80 + 20 * k), g = static_cast<std::uint8_t>(255 - 25 * k),
                        b = static_cast<std::uint8_t>(40 * (k % 4) + 60);
-    for (int y = 0; y < kTexSize; ++y)
-        for (int x = 0; x < kTexSize; ++x) {
-            const float dx = (x + 0.5f - kTexSize / 2.f) / (kTexSize / 2.f);
-            const float dy = (y + 0.5f - kTexSize / 2.f) / (kTexSize / 2.f);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float dx = (x + 0.5f - size / 2.f) / (size / 2.f);
+            const float dy = (y + 0.5f - size / 2.f) / (size / 2.f);
             const float d = std::sqrt(dx * dx + dy * dy);
             const float a = d >= 1.f ? 0.f : (d < 0.7f ? 1.f : (1.f - d) / 0.3f);
-            std::uint8_t* p = &px[(y * kTexSize + x) * 4];
+            std::uint8_t* p = &px[(static_cast<std::size_t>(y) * size + x) * 4];
             p[0] = r;
             p[1] = g;
             p[2] = b;
@@ -52,8 +53,10 @@ inline std::vector<MovingSprite> makeSprites(int n) {
     return s;
 }
 
-inline void step(std::vector<MovingSprite>& s, float dt) {
-    for (MovingSprite& m : s) {
+// Moves and turns every sprite by `dt` seconds; they bounce off the edges.
+template <class Moving>
+void step(std::vector<Moving>& s, float dt) {
+    for (Moving& m : s) {
         m.x += m.vx * dt;
         m.y += m.vy * dt;
         if (m.x < 0.f || m.x > kWidth) m.vx = -m.vx;
