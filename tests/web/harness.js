@@ -97,17 +97,23 @@ async function openPage(b, options = {}) {
   });
   page.on('pageerror', (e) => problems.push('page error: ' + e.message));
   page.on('requestfailed', (r) => problems.push('request failed: ' + r.url() + ' ' + (r.failure() || {}).errorText));
-  opened.push({ url: () => page.url(), problems, lines });
+  opened.push({ url: () => page.url(), problems, lines, context });
   return { context, page, problems, lines };
 }
 
 // The last console lines and the problems of the pages opened since the last
-// call, for a failed test's report.
+// closePages(), for a failed test's report.
 function explain(count = 12) {
   const out = opened.map((p) => '  page ' + p.url() + ':\n' +
     p.lines.slice(-count).concat(p.problems).map((l) => '    ' + l).join('\n')).join('\n');
-  opened = [];
   return out;
+}
+
+// Closes every page opened since the last call: a page left open goes on
+// playing, and its frames would slow the next test's.
+async function closePages() {
+  await Promise.all(opened.map((p) => p.context.close().catch(() => {})));
+  opened = [];
 }
 
 // Waits until the game has run `frames` more frames (its own time on the fixed clock).
@@ -190,5 +196,5 @@ function pictureDifference(a, b, fuzz = 5) {
   return count / (size[0] * size[1]);
 }
 
-module.exports = { serve, browser, holdSoundUntilTouch, openPage, explain, waitFrames, waitFor, readPageFile, nativeRun, comparableTrace, traceDifference,
+module.exports = { serve, browser, holdSoundUntilTouch, openPage, explain, closePages, waitFrames, waitFor, readPageFile, nativeRun, comparableTrace, traceDifference,
                    pictureDifference };

@@ -14,7 +14,9 @@ createDentist({
   preRun: [(M) => {
     M.FS.mkdir('/out');
     M.FS.mount(M.FS.filesystems.NODEFS, { root: path.resolve(out) }, '/out');
-    M.FS.writeFile('/out/script', fs.readFileSync(script));
+    // As text: a small file's Buffer is a view into Node's shared pool, and the
+    // node file system would write the pool from its start.
+    M.FS.writeFile('/out/script', fs.readFileSync(script, 'utf8'));
   }],
   sproutScriptDone: (status) => process.exit(status),
 });

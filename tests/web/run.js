@@ -322,7 +322,7 @@ const TESTS = [
       failed++;
       console.log('web test ' + name + ': FAILED: ' + (e && e.stack || e) + '\n' + h.explain());
     }
-    h.explain();
+    await h.closePages();
   }
   if (b) await b.close();
   await srv.close();
