@@ -78,7 +78,7 @@ TYPED_TEST(TeethGuide, AfterThreeSecondsUntouchedTheHandGlidesFromTheToolToACavi
     EXPECT_FALSE(this->g().hinting());
     this->step(static_cast<int>(TaskGuide::kPause * 60));
     EXPECT_TRUE(this->g().hinting());
-    // Nothing the Parts keep moved: the drill still rests on its shelf place.
+    // Nothing of the screen itself moved: the drill still rests on its shelf place.
     EXPECT_EQ(v->cavity_tool->getPosition(), Vec2(517, 135));
     EXPECT_EQ(v->cavity_tool->getRotation(), 0.f);
 }
