@@ -3,10 +3,14 @@
 // and how long a started effect takes to reach the output.
 //
 // Sounds are made at start-up with the ffmpeg command-line tool (the benchmarks
-// are skipped without it).
+// are skipped without it). BM_EffectStartThroughDevice plays through a real
+// output and hears it back: scripts/effect-latency runs it with a PulseAudio
+// null sink of its own.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
@@ -18,6 +22,11 @@
 #include "audio/audio_engine.h"
 #include "base/file_utils.h"
 #include "engine/audio_fixtures.h"
+#ifdef SPROUT_BENCH_PULSE
+#include <thread>
+
+#include "loop_capture.h"
+#endif
 
 namespace {
 
@@ -35,6 +44,7 @@ const Tone kTones[] = {
     {"loop a.m4a", 330, 0.7, 1, 44100},
     {"loop b.mp3", 440, 1.1, 2, 48000},
     {"shot.mp3", 880, 0.2, 1, 22050},
+    {"click.mp3", 1000, 0.1, 2, 44100},
 };
 
 // Builds the sounds once, in a folder that lives as long as the process.
@@ -249,6 +259,94 @@ void BM_EffectStartLatency(benchmark::State& state) {
     a.end();
 }
 BENCHMARK(BM_EffectStartLatency)->Iterations(200)->Unit(benchmark::kMicrosecond);
+
+#ifdef SPROUT_BENCH_PULSE
+// Effect start latency as heard: the engine's OpenAL device plays into a
+// PulseAudio sink (the default sink of $PULSE_SERVER, with ALSOFT_DRIVERS=pulse),
+// the sink's monitor is captured with the play time of every sample, and each
+// iteration times a play call to the first sample of the click that leaves
+// the sink (the click's own lead-in, before its first loud sample, taken off).
+// Plays are spread over the device's period by waits of varying length.
+// "mean_ms", "median_ms", "worst_ms" over the iterations; "missed": plays
+// never heard within a second; "period_frames" and "periods" as the device
+// reports them.
+void BM_EffectStartThroughDevice(benchmark::State& state) {
+    if (!ready(state)) return;
+    AudioEngine& a = AudioEngine::instance();
+    a.end();
+    AudioEngine::selectBackend("openal");
+    a.setWaitForDecodes(true);
+    if (a.backendName() != "openal") {
+        state.SkipWithError("no OpenAL output device");
+        return;
+    }
+    constexpr int kLevel = 1024;  // of 32767: the click's tone is at 4096
+    const sprout::audio::DecodedSound click = sprout::testing::decodeFile(soundDir() + "/click.mp3");
+    std::size_t lead = 0;
+    while (lead < click.frames() && std::abs(click.pcm[2 * lead]) < kLevel && std::abs(click.pcm[2 * lead + 1]) < kLevel)
+        ++lead;
+    if (lead == click.frames()) return state.SkipWithError("the click decodes to silence");
+    a.preloadEffect("click.mp3");
+    a.finishDecodes();
+    // The capture starts once the device plays into the sink, so the sink's
+    // buffering is the device's from the capture's first sample on.
+    const char* sink = std::getenv("SPROUT_LOOP_SOURCE");
+    const std::string source = sink && *sink ? sink : "@DEFAULT_MONITOR@";
+    sprout::bench::LoopCapture capture;
+    if (const std::string why = capture.start(source, sprout::audio::kSampleRate); !why.empty()) {
+        state.SkipWithError(("no loop to capture: " + why + " (scripts/effect-latency starts one)").c_str());
+        a.end();
+        return;
+    }
+
+    using Clock = sprout::bench::LoopCapture::Clock;
+    // A fresh sink stream starts with the server's own buffering and its clock
+    // settles over the first second or two: plays then are not counted.
+    for (int i = 0; i < 12; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        a.stopEffect(a.playEffect("click.mp3"));
+    }
+    const double leadMs = 1000.0 * double(lead) / sprout::audio::kSampleRate;
+    std::vector<double> ms;
+    ms.reserve(static_cast<std::size_t>(state.max_iterations));
+    int missed = 0;
+    std::uint32_t x = 1;
+    for (auto _ : state) {
+        // The last click (0.1 s) and the device's queue are over; the extra
+        // 0..13 ms moves the call about within the mixing period.
+        x = x * 1664525u + 1013904223u;
+        std::this_thread::sleep_for(std::chrono::microseconds(150000 + (x >> 8) % 13000));
+        const Clock::time_point called = Clock::now();
+        capture.arm(kLevel, called);
+        const unsigned id = a.playEffect("click.mp3");
+        Clock::time_point heard;
+        if (capture.waitForOnset(heard, std::chrono::milliseconds(1000))) {
+            const double d = std::chrono::duration<double, std::milli>(heard - called).count() - leadMs;
+            ms.push_back(d);
+            state.SetIterationTime(std::max(d, 0.0) / 1000.0);
+        } else {
+            ++missed;
+            state.SetIterationTime(1.0);
+        }
+        a.stopEffect(id);
+    }
+    if (!ms.empty()) {
+        std::sort(ms.begin(), ms.end());
+        double sum = 0;
+        for (double d : ms) sum += d;
+        state.counters["mean_ms"] = sum / double(ms.size());
+        state.counters["median_ms"] = ms[ms.size() / 2];
+        state.counters["best_ms"] = ms.front();
+        state.counters["worst_ms"] = ms.back();
+    }
+    state.counters["missed"] = missed;
+    state.counters["untimed_reads"] = static_cast<double>(capture.untimedReads());
+    state.counters["period_frames"] = a.devicePeriodFrames();
+    state.counters["device_frames"] = a.deviceLatencyFrames();
+    a.end();
+}
+BENCHMARK(BM_EffectStartThroughDevice)->Iterations(60)->UseManualTime()->Unit(benchmark::kMillisecond);
+#endif
 
 }  // namespace
 

@@ -43,6 +43,8 @@ public:
     virtual bool render(float* /*out*/, int /*frames*/) { return false; }
     // Frames the device mixes ahead of what is heard (0 when not known).
     virtual int deviceLatencyFrames() const { return 0; }
+    // Frames the device mixes at a time (0 when not known).
+    virtual int devicePeriodFrames() const { return 0; }
 };
 
 // The device's mixing period and how many periods it queues: small, so an

@@ -670,4 +670,6 @@ bool AudioEngine::renderLoopback(float* out, int frames) {
 
 int AudioEngine::deviceLatencyFrames() { return backend()->deviceLatencyFrames(); }
 
+int AudioEngine::devicePeriodFrames() { return backend()->devicePeriodFrames(); }
+
 }  // namespace sprout

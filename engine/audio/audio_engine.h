@@ -108,6 +108,8 @@ public:
     bool renderLoopback(float* out, int frames);
     // Frames the output mixes ahead of what is heard; 0 for loopback and none.
     int deviceLatencyFrames();
+    // Frames the output mixes at a time; 0 for loopback and none.
+    int devicePeriodFrames();
 
     // True: calls wait for the decodes they need (deterministic; the default).
     // False: they never wait (real-time hosts). Also starts opening the output

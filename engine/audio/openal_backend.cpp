@@ -184,6 +184,7 @@ public:
     }
 
     int deviceLatencyFrames() const override { return latencyFrames_; }
+    int devicePeriodFrames() const override { return periodFrames_; }
 
 private:
     ALuint source(int voice) const { return sources_[static_cast<std::size_t>(voice)]; }
@@ -199,7 +200,7 @@ private:
         ALCint freq = 0, refresh = 0;
         alcGetIntegerv(device_, ALC_FREQUENCY, 1, &freq);
         alcGetIntegerv(device_, ALC_REFRESH, 1, &refresh);
-        if (freq > 0 && refresh > 0) latencyFrames_ = freq / refresh;
+        if (freq > 0 && refresh > 0) periodFrames_ = latencyFrames_ = freq / refresh;
         if (alcIsExtensionPresent(device_, "ALC_SOFT_device_clock")) {
             auto get64 = reinterpret_cast<LPALCGETINTEGER64VSOFT>(alcGetProcAddress(device_, "alcGetInteger64vSOFT"));
             ALCint64SOFT ns = 0;
@@ -218,6 +219,7 @@ private:
     bool loopback_ = false;
     LPALCRENDERSAMPLESSOFT renderSamples_ = nullptr;
     int latencyFrames_ = 0;
+    int periodFrames_ = 0;
 };
 
 // OpenAL Soft 1.19 takes a playback device's period only from its settings
