@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <charconv>
+#include <condition_variable>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -117,6 +119,24 @@ struct AudioEngine::Voice {
     double askedAt = 0.0;         // when it was asked to play (real-time clock)
 };
 
+// Where the worker's first job waits until it is let go.
+struct AudioEngine::Gate {
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool open = false;
+    void wait() {
+        std::unique_lock<std::mutex> lock(mutex);
+        opened.wait(lock, [this] { return open; });
+    }
+    void letGo() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            open = true;
+        }
+        opened.notify_all();
+    }
+};
+
 struct AudioEngine::State {
     std::string chosen;  // from selectBackend; empty: $SPROUT_AUDIO or "openal"
     bool wait = true;
@@ -133,6 +153,10 @@ struct AudioEngine::State {
     bool musicLoop = false;
     Sound* musicWaiting = nullptr;
     std::array<unsigned, kEffectVoices> finished{};  // scratch for update()
+    // Set while the worker waits at the head of its queue for the first frame
+    // (holdWorkUntilFirstFrame); updates seen since.
+    std::shared_ptr<Gate> gate;
+    int updatesSinceHold = 0;
     // Declared last, so it is destroyed first: a queued job never outlives
     // what it writes to.
     BackgroundWorker worker;
@@ -216,10 +240,26 @@ void AudioEngine::openDevice() {
     s_->device = std::move(dev);
 }
 
+void AudioEngine::holdWorkUntilFirstFrame() {
+    if (s_->gate) return;
+    s_->gate = std::make_shared<Gate>();
+    s_->updatesSinceHold = 0;
+    s_->worker.post([g = s_->gate] { g->wait(); });
+}
+
+void AudioEngine::letWorkerGo() {
+    if (!s_->gate) return;
+    s_->gate->letGo();
+    s_->gate.reset();
+}
+
 audio::Backend* AudioEngine::output(bool wait) {
     if (s_->out) return s_->out;
     openDevice();
-    if (wait) s_->device->task.wait();
+    if (wait) {
+        letWorkerGo();
+        s_->device->task.wait();
+    }
     else if (!s_->device->task.done()) return nullptr;
     s_->out = s_->device->out.get();
 #ifndef __EMSCRIPTEN__
@@ -237,7 +277,10 @@ void AudioEngine::setWaitForDecodes(bool wait) {
 
 bool AudioEngine::waitsForDecodes() const { return s_->wait; }
 
-BackgroundWorker& AudioEngine::decodingThread() { return s_->worker; }
+BackgroundWorker& AudioEngine::decodingThread() {
+    letWorkerGo();  // whoever posts there expects it to run
+    return s_->worker;
+}
 
 AudioEngine::Sound& AudioEngine::sound(std::string_view file) {
     if (auto it = s_->sounds.find(file); it != s_->sounds.end()) return it->second;
@@ -283,13 +326,17 @@ void AudioEngine::takeIn(Sound& snd) {
 // needs is waited for when the engine waits for decodes.
 bool AudioEngine::settle(Sound& snd, bool need) {
     if (snd.ready()) return true;
-    if (need && s_->wait) snd.load->task.wait();
+    if (need && s_->wait) {
+        letWorkerGo();
+        snd.load->task.wait();
+    }
     if (!snd.load->task.done()) return false;
     takeIn(snd);
     return true;
 }
 
 void AudioEngine::finishDecodes() {
+    letWorkerGo();
     while (!s_->loading.empty()) {
         Sound& snd = *s_->loading.front();
         snd.load->task.wait();
@@ -571,6 +618,8 @@ int AudioEngine::activeVoices() const {
 }
 
 void AudioEngine::update() {
+    // The first update runs before the first frame is drawn, the second after it is out.
+    if (s_->gate && ++s_->updatesSinceHold >= 2) letWorkerGo();
     if (!s_->wait) {
         // Decodes are taken in here, at the start of a frame, and only in real
         // time: a waiting engine takes each in at the call that needs it.
@@ -624,6 +673,7 @@ void AudioEngine::shutdown() {
     // Every queued job runs to its end first (told to stop early): none may
     // write to what goes here.
     for (Sound* snd : s_->loading) snd->load->cancel = true;
+    letWorkerGo();
     s_->worker.waitIdle();
     audio::Backend* out = s_->device ? s_->device->out.get() : nullptr;
     if (out) {

@@ -119,6 +119,12 @@ public:
     // Blocks until every decode asked for so far has finished and been taken in
     // (and starts what waited for them).
     void finishDecodes();
+    // At launch: the background thread leaves its jobs (opening the output,
+    // decoding, loading FFmpeg) queued until the first frame is out (the
+    // second update()), so they take nothing from the first frame: they load
+    // libraries and fault in memory alongside the GL driver's start otherwise.
+    // A call that must wait for one of them lets the thread go at once.
+    void holdWorkUntilFirstFrame();
     // The thread decodes run on, in the order they were asked for. Tests post a
     // job that holds it, to meet a decode still in flight.
     BackgroundWorker& decodingThread();
@@ -139,9 +145,11 @@ private:
     struct Load;
     struct Device;
     struct Voice;
+    struct Gate;
     struct State;
 
     void openDevice();
+    void letWorkerGo();
     audio::Backend* output(bool wait);
     audio::Backend* backend() { return output(true); }
     Sound& sound(std::string_view file);

@@ -106,7 +106,8 @@ bool parseArgs(int argc, char** argv, Args& a, std::string& error) {
 // 1/60 s as fast as it goes. The director draws, submits and presents.
 class FrameLoop : public FrameDriver {
 public:
-    FrameLoop(GlView* view, bool headless) : view_(view), headless_(headless) {}
+    explicit FrameLoop(bool headless) : headless_(headless) {}
+    void setView(GlView* view) { view_ = view; }
 
     bool frame() override {
         pump();
@@ -241,7 +242,7 @@ private:
         }
     }
 
-    GlView* view_;
+    GlView* view_ = nullptr;
     bool headless_;
     bool quit_ = false;
     bool mouseDown_ = false;
@@ -270,43 +271,24 @@ int runGame(int argc, char** argv, std::function<std::unique_ptr<Application>()>
         if (!traceFile->ok()) return 1;
     }
 
+    // The launch builds the first screen before the GL view exists: its
+    // pictures then decode on the background worker while the GL driver loads
+    // and the context starts, instead of after them on the way to the first
+    // frame. The director is told the surface asked for; the view, once open,
+    // gives the one it got.
     Director& director = Director::instance();
     director.setHostFit(args.fit);
-    GlView::Options viewOptions;
-    viewOptions.width = args.width;
-    viewOptions.height = args.height;
-    viewOptions.headless = args.headless;
-    std::unique_ptr<GlView> view = GlView::create(viewOptions);
-    NullRenderer nullRenderer;
-    if (view) {
-        view->attachToDirector();
-    } else if (args.headless) {
-        logEngine("no GL context: frames run but draw nothing, and shots fail");
-        director.setFrameSize(static_cast<float>(args.width), static_cast<float>(args.height));
-        director.setRenderer(&nullRenderer);
-    } else {
-        std::fprintf(stderr, "%s: no window with a GLES2 context could be opened\n", program);
-        return 1;
-    }
-
-    // In an interactive window the native message box is a real dialog; headless
-    // and scripted runs keep the default log line so nothing waits for a click.
-    const bool interactive = view && !args.headless && args.script.empty();
-    if (interactive) {
-        SDL_Window* window = view->window();
-        setMessageBoxPresenter([window](std::string_view title, std::string_view text) {
-            const std::string t(title), m(text);
-            logEngine("message box \"%s\": %s", t.c_str(), m.c_str());
-            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, t.c_str(), m.c_str(), window);
-        });
-    }
+    director.setFrameSize(static_cast<float>(args.width), static_cast<float>(args.height));
 
     // A window runs by the wall clock: no call may wait for a decode there.
     // Headless frames run by a fixed clock, and wait for the decodes they need
-    // so that what plays never depends on thread timing.
-    AudioEngine::instance().setWaitForDecodes(args.headless);
+    // so that what plays never depends on thread timing. Either way the sound
+    // device, FFmpeg and the first decodes start once the first frame is out.
+    AudioEngine& audio = AudioEngine::instance();
+    audio.holdWorkUntilFirstFrame();
+    audio.setWaitForDecodes(args.headless);
 
-    FrameLoop loop(view.get(), args.headless);
+    FrameLoop loop(args.headless);
     ScriptRunner runner(loop);
     if (addCommands) addCommands(runner);
     if (!args.script.empty() && !runner.loadFile(args.script)) {
@@ -323,6 +305,37 @@ int runGame(int argc, char** argv, std::function<std::unique_ptr<Application>()>
         return 1;
     }
     app->run();
+
+    GlView::Options viewOptions;
+    viewOptions.width = args.width;
+    viewOptions.height = args.height;
+    viewOptions.headless = args.headless;
+    std::unique_ptr<GlView> view = GlView::create(viewOptions);
+    NullRenderer nullRenderer;
+    if (view) {
+        view->attachToDirector();
+    } else if (args.headless) {
+        logEngine("no GL context: frames run but draw nothing, and shots fail");
+        director.setRenderer(&nullRenderer);
+    } else {
+        std::fprintf(stderr, "%s: no window with a GLES2 context could be opened\n", program);
+        director.reset();
+        AudioEngine::instance().end();
+        return 1;
+    }
+    loop.setView(view.get());
+
+    // In an interactive window the native message box is a real dialog; headless
+    // and scripted runs keep the default log line so nothing waits for a click.
+    const bool interactive = view && !args.headless && args.script.empty();
+    if (interactive) {
+        SDL_Window* window = view->window();
+        setMessageBoxPresenter([window](std::string_view title, std::string_view text) {
+            const std::string t(title), m(text);
+            logEngine("message box \"%s\": %s", t.c_str(), m.c_str());
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, t.c_str(), m.c_str(), window);
+        });
+    }
 
     int status = 0;
     if (!args.script.empty()) {

@@ -774,6 +774,51 @@ TEST_F(AudioEngineTest, EndingWithDecodesInFlightFreesThemAndPlaysOnAfter) {
     EXPECT_LT(maxDiffFromPcm(out.data(), 2000, pcm(kLoopM4a), 0, true), kExact);
 }
 
+// At launch the engine's thread keeps its jobs (the device, the decodes)
+// until the first frame is out: nothing is taken in at the first update, the
+// second lets it go; a call that must wait for a decode, and ending the
+// engine, let it go at once instead of waiting on it for ever.
+TEST_F(AudioEngineTest, LaunchWorkWaitsForTheFirstFrameUnlessACallNeedsIt) {
+    audio().end();
+    AudioEngine::selectBackend("loopback");
+    audio().holdWorkUntilFirstFrame();
+    audio().setWaitForDecodes(false);
+    audio().playEffect(kLoopM4a.name, true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // far longer than the decode
+    audio().update();  // the first frame's: a finished decode would start the loop here
+    EXPECT_TRUE(silent(render(1000))) << "nothing was decoded before the first frame was out";
+    audio().update();  // the second frame's: the thread goes on
+    bool heard = false;
+    for (int i = 0; i < 400 && !heard; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        audio().update();
+        heard = !silent(render(64));
+    }
+    EXPECT_TRUE(heard) << "the held decode ran once the first frame was out";
+
+    const struct {
+        const char* what;
+        std::function<void()> call;
+    } cases[] = {
+        {"a waiting play call",
+         [&] {
+             audio().setWaitForDecodes(true);
+             audio().playEffect(kLoopM4a.name, true);
+             const std::vector<float> out = render(2000);
+             EXPECT_LT(maxDiffFromPcm(out.data(), 2000, pcm(kLoopM4a), 0, true), kExact);
+         }},
+        {"finishing the decodes", [&] { audio().prefetch(kShort.name); audio().finishDecodes(); }},
+        {"ending the engine", [&] { audio().prefetch(kShort.name); audio().end(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        audio().end();
+        AudioEngine::selectBackend("loopback");
+        audio().holdWorkUntilFirstFrame();
+        c.call();  // returns: the hold did not keep it waiting
+    }
+}
+
 }  // namespace
 }  // namespace sprout::testing
 
