@@ -11,3 +11,8 @@ if(TARGET playthrough_player)
   target_link_libraries(texture_memory_report PRIVATE playthrough_player sprout_platform)
   target_include_directories(texture_memory_report PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 endif()
+
+# Preloaded by scripts/cold-start: the time from the program's start to its
+# first presented frame.
+add_library(first_present MODULE ${CMAKE_CURRENT_LIST_DIR}/first_present.cpp)
+target_link_libraries(first_present PRIVATE ${CMAKE_DL_LIBS})
