@@ -1,5 +1,7 @@
 #include "platform/gl_view.h"
 
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
 #include <GLES2/gl2.h>
 #include <SDL.h>
 #include <dlfcn.h>
@@ -7,6 +9,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 #include "base/file_utils.h"
 #include "base/log.h"
@@ -35,7 +39,51 @@ void keepGlDriverLoaded() {
     done = true;
     dl_iterate_phdr(&pinIfDriver, nullptr);
 }
+
+// Loads the driver by starting EGL on a display that needs no window system
+// (Mesa's surfaceless platform), keeps the libraries it loaded, and ends that
+// display again: the window's own GLX or EGL start then finds them loaded.
+// Where there is no such platform this does nothing and the window loads the
+// driver itself.
+void loadDriver() {
+    const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+    if (!clientExtensions || !std::strstr(clientExtensions, "EGL_MESA_platform_surfaceless")) return;
+    auto getPlatformDisplay =
+        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    if (!getPlatformDisplay) return;
+    EGLDisplay display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    if (display == EGL_NO_DISPLAY) return;
+    EGLint major = 0, minor = 0;
+    if (eglInitialize(display, &major, &minor)) {
+        keepGlDriverLoaded();
+        eglTerminate(display);
+    }
+    eglReleaseThread();
+}
+
+std::thread g_driverLoader;
+
+// Headless runs are short (tests, tools) and compile two small programs:
+// Mesa's shader disk cache only adds a writer thread that is still busy when
+// the process ends. The caller may still set it.
+void keepShaderCacheOff() { setenv("MESA_SHADER_CACHE_DISABLE", "true", 0); }
+
+void waitForDriver() {
+    if (g_driverLoader.joinable()) g_driverLoader.join();
+}
 }  // namespace
+
+void GlView::startLoadingDriver(bool headless) {
+    static bool started = false;
+    if (started) return;
+    started = true;
+    if (headless) keepShaderCacheOff();  // the driver reads it as it starts
+    try {
+        g_driverLoader = std::thread(&loadDriver);
+    } catch (const std::system_error&) {
+        // No thread: the window loads the driver when it opens, as without this call.
+    }
+}
 
 std::unique_ptr<GlView> GlView::create(const Options& o) {
     if (!o.headless) {
@@ -44,10 +92,8 @@ std::unique_ptr<GlView> GlView::create(const Options& o) {
         SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     } else {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-        // Headless runs are short (tests, tools) and compile two small
-        // programs: Mesa's shader disk cache only adds a writer thread that
-        // is still busy when the process ends. The caller may still set it.
-        setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
+        waitForDriver();  // it reads the environment
+        keepShaderCacheOff();
     }
     // A finger is a touch, not also a mouse click.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -61,6 +107,7 @@ std::unique_ptr<GlView> GlView::create(const Options& o) {
         logEngine("no video: %s", SDL_GetError());
         return nullptr;
     }
+    waitForDriver();  // the window below loads the driver if it is not in yet
     std::unique_ptr<GlView> v(new GlView);
     v->headless_ = o.headless;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);

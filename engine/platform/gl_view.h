@@ -27,6 +27,12 @@ public:
 
     // Null (with a log line saying why) when no GL context can be made.
     static std::unique_ptr<GlView> create(const Options& options);
+    // Starts loading the GL driver (Mesa's, with its LLVM, some 40 ms) on a
+    // thread of its own, so that it loads while the caller does other start-up
+    // work; create() waits for it. Nothing when called again. The caller sets
+    // no environment variable until create() (the driver reads them as it
+    // loads); `headless` says whether the view will be headless.
+    static void startLoadingDriver(bool headless);
     ~GlView();
     GlView(const GlView&) = delete;
     GlView& operator=(const GlView&) = delete;
