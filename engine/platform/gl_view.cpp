@@ -61,7 +61,14 @@ void loadDriver() {
     eglReleaseThread();
 }
 
-std::thread g_driverLoader;
+// The loading thread; a process that ends before any view opened (a bad
+// script line, say) waits for it on the way out.
+struct DriverLoader {
+    std::thread thread;
+    ~DriverLoader() {
+        if (thread.joinable()) thread.join();
+    }
+} g_driverLoader;
 
 // Headless runs are short (tests, tools) and compile two small programs:
 // Mesa's shader disk cache only adds a writer thread that is still busy when
@@ -69,7 +76,7 @@ std::thread g_driverLoader;
 void keepShaderCacheOff() { setenv("MESA_SHADER_CACHE_DISABLE", "true", 0); }
 
 void waitForDriver() {
-    if (g_driverLoader.joinable()) g_driverLoader.join();
+    if (g_driverLoader.thread.joinable()) g_driverLoader.thread.join();
 }
 }  // namespace
 
@@ -79,7 +86,7 @@ void GlView::startLoadingDriver(bool headless) {
     started = true;
     if (headless) keepShaderCacheOff();  // the driver reads it as it starts
     try {
-        g_driverLoader = std::thread(&loadDriver);
+        g_driverLoader.thread = std::thread(&loadDriver);
     } catch (const std::system_error&) {
         // No thread: the window loads the driver when it opens, as without this call.
     }
