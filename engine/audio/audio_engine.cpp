@@ -259,8 +259,9 @@ audio::Backend* AudioEngine::output(bool wait) {
     if (wait) {
         letWorkerGo();
         s_->device->task.wait();
+    } else if (!s_->device->task.done()) {
+        return nullptr;
     }
-    else if (!s_->device->task.done()) return nullptr;
     s_->out = s_->device->out.get();
 #ifndef __EMSCRIPTEN__
     if (s_->device->name != "none") audio::finishOpenAlSetup();
