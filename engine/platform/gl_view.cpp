@@ -61,8 +61,11 @@ void loadDriver() {
     eglReleaseThread();
 }
 
-// The loading thread; a process that ends before any view opened (a bad
-// script line, say) waits for it on the way out.
+// The loading thread. A process that ends before any view opened (a bad
+// script line, say) waits for it (GlView::waitForDriver) before it returns
+// from main: the driver's libraries must not be torn down while they still
+// load. Their static data is destroyed before this object, so this join is
+// only the last resort that keeps a running thread from aborting the exit.
 struct DriverLoader {
     std::thread thread;
     ~DriverLoader() {
@@ -75,10 +78,11 @@ struct DriverLoader {
 // the process ends. The caller may still set it.
 void keepShaderCacheOff() { setenv("MESA_SHADER_CACHE_DISABLE", "true", 0); }
 
-void waitForDriver() {
+}  // namespace
+
+void GlView::waitForDriver() {
     if (g_driverLoader.thread.joinable()) g_driverLoader.thread.join();
 }
-}  // namespace
 
 void GlView::startLoadingDriver(bool headless) {
     static bool started = false;

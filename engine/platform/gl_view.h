@@ -33,6 +33,9 @@ public:
     // no environment variable until create() (the driver reads them as it
     // loads); `headless` says whether the view will be headless.
     static void startLoadingDriver(bool headless);
+    // Blocks until that loading is over (create() calls it; so must a caller
+    // that ends without opening a view).
+    static void waitForDriver();
     ~GlView();
     GlView(const GlView&) = delete;
     GlView& operator=(const GlView&) = delete;

@@ -290,6 +290,9 @@ int runGame(int argc, char** argv, std::function<std::unique_ptr<Application>()>
     // The GL driver loads meanwhile, from here (the audio engine has set the
     // environment OpenAL reads) to the view's opening below.
     GlView::startLoadingDriver(args.headless);
+    struct DriverWait {
+        ~DriverWait() { GlView::waitForDriver(); }
+    } driverWait;  // on every way out, the view's opening or not
 
     FrameLoop loop(args.headless);
     ScriptRunner runner(loop);
