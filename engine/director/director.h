@@ -88,12 +88,26 @@ public:
 
     // ---- scenes ----
     void runWithScene(Scene* scene);
+    // The new scene shows once the pictures its first frame draws are on
+    // the GPU: they are decoded off the frame thread and uploaded a slice
+    // a frame meanwhile. Until then the running scene stays on the screen,
+    // held still (no actions, timers or input). Through a transition the old
+    // scene shows while they come; the transition waits where the new scene
+    // would first show (a fade at its black middle). Without GL the change
+    // comes at once.
     void replaceScene(Scene* scene);
     Scene* getRunningScene() const { return running_.get(); }
     // True while a transition scene is running (no input is dispatched then).
     bool isInTransition() const;
 
     // ---- the frame loop ----
+    // Whether the frames wait for a picture's decode (the default, for
+    // fixed-clock runs and tests: the frames a change takes never depend on
+    // thread timing) or go on drawing until it is done (a real-time clock).
+    void setWaitForPictures(bool wait) { waitForPictures_ = wait; }
+    bool waitsForPictures() const { return waitForPictures_; }
+    // True while a change waits for the new scene's pictures.
+    bool isHoldingForPictures() const { return holding_; }
     void setAnimationInterval(double seconds) { interval_ = seconds; }
     double getAnimationInterval() const { return interval_; }
     void setDepthTest(bool on) { depthTest_ = on; }
@@ -163,6 +177,10 @@ private:
     // before the next scene is drawn (so the two are never held together
     // without need) and again after the release pool drained.
     void afterSceneChange(bool frameDone);
+    // Advances the upload of the pictures `scene` draws first (listed once
+    // per scene); true once they are all on the GPU.
+    bool picturesReadyFor(Scene* scene);
+    void forgetPrepared();
 
     Size frame_;
     Size design_;
@@ -175,6 +193,9 @@ private:
     RefPtr<Scene> running_;
     RefPtr<Scene> next_;
     bool nextPending_ = false;
+    RefPtr<Scene> preparedFor_;  // the scene whose pictures are being uploaded
+    bool holding_ = false;
+    bool waitForPictures_ = true;
     double interval_ = 1.0 / 60.0;
     bool depthTest_ = false;
     bool animating_ = true;

@@ -305,6 +305,7 @@ int runGame(int argc, char** argv, std::function<std::unique_ptr<Application>()>
     // Headless frames run by a fixed clock, and wait for the decodes they need
     // so that what plays never depends on thread timing.
     AudioEngine::instance().setWaitForDecodes(args.headless);
+    director.setWaitForPictures(args.headless);
 
     FrameLoop loop(view.get(), args.headless);
     ScriptRunner runner(loop);
