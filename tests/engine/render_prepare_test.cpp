@@ -1,0 +1,200 @@
+// A screen change brings the new scene's pictures to the GPU before the scene
+// shows: uploaded in slices of rows over several frames while the old scene
+// (or a fade's black middle) is on the screen, never drawn half uploaded.
+
+#include <gtest/gtest.h>
+
+#include "actions/action.h"
+#include "director/director.h"
+#include "director/transition.h"
+#include "render/gl_renderer.h"
+#include "render/texture_cache.h"
+#include "render_fixture.h"
+#include "scene/layer.h"
+#include "scene/sprite.h"
+
+namespace sprout::testing {
+namespace {
+
+constexpr Rgba kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255}, kBlack{0, 0, 0, 255};
+
+// 1024 x 1536 (6 MiB decoded, more than one frame's upload): the top third
+// red, the rest blue, so a picture whose later rows are missing shows.
+Picture tall() {
+    Picture p(1024, 1536, kBlue);
+    p.fill(0, 0, 1024, 512, kRed);
+    return p;
+}
+
+class RenderPrepare : public GlTest {
+protected:
+    void SetUp() override {
+        startGl(64, 64);
+        if (!view_) return;
+        tall_ = picture("tall.png", tall());
+        picture("green.png", Picture(8, 8, kGreen));
+    }
+    GLRenderer& gl() { return view_->renderer(); }
+    // A sprite of the tall picture over the whole 64 x 64 surface.
+    Sprite* tallSprite(const std::string& file) {
+        Sprite* s = Sprite::create(file);
+        s->setPosition(32.f, 32.f);
+        s->setScaleX(64.f / 1024.f);
+        s->setScaleY(64.f / 1536.f);
+        return s;
+    }
+    Scene* greenScene() {
+        Scene* s = Scene::create();
+        Sprite* g = Sprite::create("green.png");
+        g->setPosition(32.f, 32.f);
+        g->setScale(8.f);
+        s->addChild(g);
+        return s;
+    }
+    // Top third red, the rest blue: the whole picture is there.
+    void expectTall(const Frame& f) {
+        EXPECT_TRUE(near(f.atBottomUp(32, 60), kRed));
+        EXPECT_TRUE(near(f.atBottomUp(32, 30), kBlue));
+        EXPECT_TRUE(near(f.atBottomUp(32, 3), kBlue));
+    }
+    std::string tall_;
+};
+
+TEST_F(RenderPrepare, AChangeWaitsWithTheOldSceneStillUntilTheNewScenesPicturesAreUploaded) {
+    Director& d = Director::instance();
+    Scene* old = greenScene();
+    d.runWithScene(old);
+    runtime_->step();
+    Node* turning = Node::create();
+    old->addChild(turning);
+    turning->runAction(RotateBy::create(10.f, 600.f));
+    runtime_->step();
+
+    picture("tall2.png", tall());
+    Scene* next = Scene::create();
+    next->addChild(tallSprite(tall_));
+    next->addChild(tallSprite("tall2.png"));
+    d.replaceScene(next);
+    const int uploads = gl().textureUploads();
+    int held = 0;
+    float rotation = -1.f;
+    for (; d.getRunningScene() != next && held < 10; ++held) {
+        runtime_->step();
+        if (d.getRunningScene() != next) {
+            EXPECT_TRUE(d.isHoldingForPictures());
+            EXPECT_TRUE(near(frame().atBottomUp(32, 32), kGreen)) << "the old scene shows while it waits";
+            // Held still: the old scene's actions do not run while it waits.
+            if (rotation >= 0.f) {
+                EXPECT_EQ(turning->getRotation(), rotation);
+            }
+            rotation = turning->getRotation();
+        }
+    }
+    ASSERT_EQ(d.getRunningScene(), next);
+    // 12 MiB at 4 MiB a frame: three frames, the last one shows the new scene.
+    EXPECT_EQ(held, 3);
+    EXPECT_FALSE(d.isHoldingForPictures());
+    expectTall(frame());
+    EXPECT_EQ(gl().textureUploads() - uploads, 2) << "each uploaded once, in slices";
+}
+
+TEST_F(RenderPrepare, AFadeWaitsAtItsBlackMiddleAndKeepsWhatItUploadedForTheNewScene) {
+    Director& d = Director::instance();
+    d.runWithScene(greenScene());
+    runtime_->step();
+    // Three pictures of 6 MiB each: more frames of uploading than the fade's
+    // first half lasts.
+    picture("tall2.png", tall());
+    picture("tall3.png", tall());
+    Scene* next = Scene::create();
+    for (const char* f : {"tall.png", "tall2.png", "tall3.png"}) next->addChild(tallSprite(f));
+    // Four frames long: the frame after the wait draws its second half.
+    auto* fade = TransitionFade::create(4.f / 60.f, next);
+    d.replaceScene(fade);
+    const int uploads = gl().textureUploads();
+    runtime_->step();
+    ASSERT_EQ(d.getRunningScene(), fade);
+    int frames = 0;
+    bool waited = false;
+    for (; d.getRunningScene() == fade && frames < 20; ++frames) {
+        runtime_->step();
+        if (d.getRunningScene() == fade && fade->isWaitingForInScene()) {
+            waited = true;
+            EXPECT_TRUE(near(frame().atBottomUp(32, 32), kBlack)) << "black while it waits";
+        }
+    }
+    EXPECT_TRUE(waited);
+    ASSERT_EQ(d.getRunningScene(), next);
+    expectTall(frame());
+    // The fade's middle frees what the old scene alone showed, never what
+    // was uploaded ahead for the new one.
+    EXPECT_EQ(gl().textureUploads() - uploads, 3);
+}
+
+TEST_F(RenderPrepare, APictureDrawnWhileItsUploadIsUnderWayIsFinishedFirst) {
+    Scene* scene = Scene::create();
+    Director::instance().runWithScene(scene);
+    runtime_->step();
+    Texture2D* t = TextureCache::instance().addImage(tall_);
+    ASSERT_NE(t, nullptr);
+    const std::size_t bytes = gl().textureBytes();
+    gl().prepare(t);
+    EXPECT_FALSE(gl().uploadPrepared(true)) << "one slice of two";
+    scene->addChild(tallSprite(tall_));
+    runtime_->step();
+    expectTall(frame());
+    EXPECT_TRUE(gl().uploadPrepared(true));
+    gl().forgetPrepared();
+    // One texture on the GPU: the slices went into the one drawn.
+    EXPECT_EQ(gl().textureBytes() - bytes, t->byteSize());
+}
+
+TEST_F(RenderPrepare, AFixedClockChangeTakesTheSameFramesEveryRun) {
+    Director& d = Director::instance();
+    ASSERT_TRUE(d.waitsForPictures());
+    int counts[3] = {0, 0, 0};
+    for (int& n : counts) {
+        TextureCache::instance().removeAll();
+        d.runWithScene(greenScene());
+        runtime_->step(2);
+        Scene* next = Scene::create();
+        next->addChild(tallSprite(tall_));
+        d.replaceScene(next);
+        while (d.getRunningScene() != next && n < 10) {
+            runtime_->step();
+            ++n;
+        }
+    }
+    EXPECT_EQ(counts[0], counts[1]);
+    EXPECT_EQ(counts[1], counts[2]);
+}
+
+// The probe lists the texture GL binds for each picture that can show, once.
+TEST(TextureProbeTest, ListsTheTexturesOfWhatCanShowOnce) {
+    HeadlessRuntime rt;
+    Texture2D* a = Texture2D::createFromPixels("a", 4, 4, std::vector<std::uint8_t>(64, 255));
+    Texture2D* b = Texture2D::createFromPixels("b", 4, 4, std::vector<std::uint8_t>(64, 255));
+    Texture2D* hidden = Texture2D::createFromPixels("hidden", 4, 4, std::vector<std::uint8_t>(64, 255));
+    Texture2D* parked = Texture2D::createFromPixels("parked", 4, 4, std::vector<std::uint8_t>(64, 255));
+    Scene* scene = Scene::create();
+    struct Row {
+        Texture2D* texture;
+        Vec2 at;
+        bool visible;
+    } rows[] = {
+        {a, {100.f, 100.f}, true}, {b, {200.f, 100.f}, true}, {a, {300.f, 100.f}, true},
+        {hidden, {100.f, 200.f}, false}, {parked, {10000.f, 10000.f}, true},
+    };
+    for (const Row& r : rows) {
+        Sprite* s = Sprite::createWithTexture(r.texture);
+        s->setPosition(r.at);
+        s->setVisible(r.visible);
+        scene->addChild(s);
+    }
+    TextureProbe probe;
+    scene->visit(probe, DrawState{});
+    EXPECT_EQ(probe.textures(), (std::vector<Texture2D*>{a, b}));
+}
+
+}  // namespace
+}  // namespace sprout::testing
