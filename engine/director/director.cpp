@@ -224,16 +224,38 @@ void Director::runPosted() {
     }
 }
 
-bool Director::picturesReadyFor(Scene* scene) {
-    if (!renderer_ || renderer_->isNull() || !scene) return true;
+bool Director::prepareFor(Scene* scene) {
+    if (!renderer_ || renderer_->isNull() || !scene) return false;
     if (preparedFor_.get() != scene) {
         renderer_->forgetPrepared();
         preparedFor_ = scene;
         TextureProbe probe;
         scene->visit(probe, DrawState{});
         for (Texture2D* t : probe.textures()) renderer_->prepare(t);
+        pacedBytes_ = renderer_->bytesToUpload();
     }
-    return renderer_->uploadPrepared(waitForPictures_);
+    return true;
+}
+
+bool Director::picturesReady(bool neededNow) {
+    // By the real clock the scene shows when its pictures are in.
+    if (!waitForPictures_) return renderer_->uploadPrepared(false);
+    // By a fixed clock the frame it shows in never depends on how fast the
+    // decodes run: what is decoded goes up meanwhile, and when the time comes
+    // the rest is waited for and sent at once.
+    if (!neededNow) {
+        renderer_->uploadPrepared(false);
+        return false;
+    }
+    return renderer_->uploadPrepared(true);
+}
+
+bool Director::pacedUploadDone() {
+    // One frame's upload budget a frame: as many frames as the bytes need.
+    const std::size_t step = Renderer::kUploadBytesPerFrame;
+    const bool done = pacedBytes_ <= step;
+    pacedBytes_ = done ? 0 : pacedBytes_ - step;
+    return done;
 }
 
 void Director::forgetPrepared() {
@@ -245,7 +267,7 @@ void Director::swapScene() {
     if (!nextPending_) return;
     // An immediate change waits, the old scene still shown, for the new
     // scene's pictures; a transition starts at once and waits itself.
-    holding_ = !next_->isTransition() && !picturesReadyFor(next_.get());
+    holding_ = !next_->isTransition() && prepareFor(next_.get()) && !picturesReady(pacedUploadDone());
     if (holding_) return;
     RefPtr<Scene> next = next_;
     next_.reset();
@@ -287,7 +309,7 @@ void Director::swapScene() {
 void Director::tickTransition(float dt) {
     if (!isInTransition()) return;
     auto* tr = static_cast<TransitionScene*>(running_.get());
-    tr->tick(dt, picturesReadyFor(tr->getInScene()));
+    tr->tick(dt, !prepareFor(tr->getInScene()) || picturesReady(tr->reachesInScene(dt)));
     if (!tr->isFinished() || nextPending_) return;
     RefPtr<Scene> keep = running_;
     RefPtr<Scene> in = tr->takeInScene();

@@ -101,9 +101,11 @@ public:
     bool isInTransition() const;
 
     // ---- the frame loop ----
-    // Whether the frames wait for a picture's decode (the default, for
-    // fixed-clock runs and tests: the frames a change takes never depend on
-    // thread timing) or go on drawing until it is done (a real-time clock).
+    // Fixed clock (the default; headless runs and tests): the frame a new
+    // scene shows in never depends on thread timing. An immediate change
+    // takes as many frames as its pictures' bytes need at the upload budget,
+    // a transition none more; what is not uploaded by then is waited for.
+    // Real clock (false): the new scene shows once its pictures are in.
     void setWaitForPictures(bool wait) { waitForPictures_ = wait; }
     bool waitsForPictures() const { return waitForPictures_; }
     // True while a change waits for the new scene's pictures.
@@ -177,9 +179,15 @@ private:
     // before the next scene is drawn (so the two are never held together
     // without need) and again after the release pool drained.
     void afterSceneChange(bool frameDone);
-    // Advances the upload of the pictures `scene` draws first (listed once
-    // per scene); true once they are all on the GPU.
-    bool picturesReadyFor(Scene* scene);
+    // Lists the pictures `scene` draws first for upload (once per scene);
+    // false when there is nothing to upload to (no GL).
+    bool prepareFor(Scene* scene);
+    // Advances their upload; true once they are all on the GPU. By a fixed
+    // clock only when `neededNow`, and then always.
+    bool picturesReady(bool neededNow);
+    // Fixed clock: counts one frame's upload budget off the bytes an
+    // immediate change needs; true once they are covered.
+    bool pacedUploadDone();
     void forgetPrepared();
 
     Size frame_;
@@ -196,6 +204,7 @@ private:
     RefPtr<Scene> preparedFor_;  // the scene whose pictures are being uploaded
     bool holding_ = false;
     bool waitForPictures_ = true;
+    std::size_t pacedBytes_ = 0;
     double interval_ = 1.0 / 60.0;
     bool depthTest_ = false;
     bool animating_ = true;

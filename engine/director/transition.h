@@ -22,6 +22,11 @@ public:
     // `inReady`: the incoming scene's pictures are on the GPU. Until they
     // are, time stops where the incoming scene would first show.
     void tick(float dt, bool inReady = true);
+    // True when a tick of `dt` reaches the progress where the incoming
+    // scene first shows.
+    bool reachesInScene(float dt) const {
+        return elapsed_ + dt >= static_cast<double>(inSceneShowsFrom()) * duration_;
+    }
     // True while it waits there.
     bool isWaitingForInScene() const { return waiting_; }
     // Hands the incoming scene over (the director makes it the running one).

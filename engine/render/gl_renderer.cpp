@@ -373,9 +373,9 @@ std::size_t GLRenderer::uploadRows(Prepared& p, std::size_t budget) {
     return row * static_cast<std::size_t>(rows);
 }
 
-bool GLRenderer::uploadPrepared(bool waitForDecodes) {
+bool GLRenderer::uploadPrepared(bool finish) {
     if (!ready_) return true;
-    std::size_t budget = kUploadBytesPerFrame;
+    std::size_t budget = finish ? static_cast<std::size_t>(-1) : kUploadBytesPerFrame;
     bool all = true;
     for (Prepared& p : prepared_) {
         if (p.done) continue;
@@ -390,15 +390,25 @@ bool GLRenderer::uploadPrepared(bool waitForDecodes) {
             p.done = true;
             continue;
         }
-        if (budget == 0 || (!waitForDecodes && !t->pixelsAtHand())) {
+        if (budget == 0 || (!finish && !t->pixelsAtHand())) {
             all = false;
             continue;
         }
         const std::size_t sent = uploadRows(p, budget);
-        budget = sent >= budget ? 0 : budget - sent;
+        if (!finish) budget = sent >= budget ? 0 : budget - sent;
         all = all && p.done;
     }
     return all;
+}
+
+std::size_t GLRenderer::bytesToUpload() const {
+    std::size_t bytes = 0;
+    for (const Prepared& p : prepared_) {
+        const Texture2D* t = p.texture.get();
+        if (!p.done && !t->isRenderTarget() && !(t->glGeneration() == generation_ && t->glName()))
+            bytes += t->byteSize() - static_cast<std::size_t>(p.rows) * static_cast<std::size_t>(t->pixelsWide()) * 4u;
+    }
+    return bytes;
 }
 
 void GLRenderer::forgetPrepared() {

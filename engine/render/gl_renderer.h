@@ -67,7 +67,8 @@ public:
     void keepTargets() override;
     void releasePicturesNotDrawnThisFrame() override;
     void prepare(Texture2D* texture) override;
-    bool uploadPrepared(bool waitForDecodes) override;
+    bool uploadPrepared(bool finish) override;
+    std::size_t bytesToUpload() const override;
     void forgetPrepared() override;
     void contextLost();
     void contextRestored();

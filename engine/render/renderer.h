@@ -106,12 +106,14 @@ public:
     // shows; its decode starts now. Kept, and not released by
     // releasePicturesNotDrawnThisFrame(), until forgetPrepared().
     virtual void prepare(Texture2D* texture) { (void)texture; }
-    // One frame's share of that work: uploads in slices of rows, at most
-    // kUploadBytesPerFrame a frame. `waitForDecodes`: a decode not finished
-    // yet is waited for (fixed-clock runs: the frames it takes never depend
-    // on thread timing); otherwise its page waits for a later frame. True
-    // when everything asked for is on the GPU (at once without GL).
-    virtual bool uploadPrepared(bool waitForDecodes) { (void)waitForDecodes; return true; }
+    // One frame's share of that work: rows of the pictures whose decode is
+    // done, in slices, at most kUploadBytesPerFrame a frame; a picture still
+    // decoding waits for a later frame. `finish`: everything left now, the
+    // decodes waited for. True when everything asked for is on the GPU (at
+    // once without GL).
+    virtual bool uploadPrepared(bool finish) { (void)finish; return true; }
+    // Bytes of what prepare() was given that are not on the GPU yet.
+    virtual std::size_t bytesToUpload() const { return 0; }
     // Lets the list go; uploads not finished are dropped.
     virtual void forgetPrepared() {}
     static constexpr std::size_t kUploadBytesPerFrame = 4u << 20;

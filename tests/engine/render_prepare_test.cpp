@@ -98,37 +98,60 @@ TEST_F(RenderPrepare, AChangeWaitsWithTheOldSceneStillUntilTheNewScenesPicturesA
     EXPECT_EQ(gl().textureUploads() - uploads, 2) << "each uploaded once, in slices";
 }
 
-TEST_F(RenderPrepare, AFadeWaitsAtItsBlackMiddleAndKeepsWhatItUploadedForTheNewScene) {
+TEST_F(RenderPrepare, ByTheRealClockAFadeWaitsBlackAtItsMiddleAndKeepsWhatItUploadedAhead) {
     Director& d = Director::instance();
+    d.setWaitForPictures(false);
     d.runWithScene(greenScene());
     runtime_->step();
-    // Three pictures of 6 MiB each: more frames of uploading than the fade's
-    // first half lasts.
     picture("tall2.png", tall());
     picture("tall3.png", tall());
     Scene* next = Scene::create();
     for (const char* f : {"tall.png", "tall2.png", "tall3.png"}) next->addChild(tallSprite(f));
-    // Four frames long: the frame after the wait draws its second half.
     auto* fade = TransitionFade::create(4.f / 60.f, next);
     d.replaceScene(fade);
     const int uploads = gl().textureUploads();
     runtime_->step();
     ASSERT_EQ(d.getRunningScene(), fade);
-    int frames = 0;
     bool waited = false;
-    for (; d.getRunningScene() == fade && frames < 20; ++frames) {
+    // Bounded by frames, not time: the decodes run at their own pace.
+    for (int frames = 0; d.getRunningScene() == fade && frames < 100000; ++frames) {
         runtime_->step();
         if (d.getRunningScene() == fade && fade->isWaitingForInScene()) {
             waited = true;
             EXPECT_TRUE(near(frame().atBottomUp(32, 32), kBlack)) << "black while it waits";
         }
     }
-    EXPECT_TRUE(waited);
+    EXPECT_TRUE(waited) << "18 MiB at 4 MiB a frame outlast two frames";
     ASSERT_EQ(d.getRunningScene(), next);
     expectTall(frame());
     // The fade's middle frees what the old scene alone showed, never what
     // was uploaded ahead for the new one.
     EXPECT_EQ(gl().textureUploads() - uploads, 3);
+}
+
+TEST_F(RenderPrepare, ByAFixedClockAFadeTakesItsOwnLengthWhateverItsPicturesWeigh) {
+    Director& d = Director::instance();
+    picture("tall2.png", tall());
+    picture("tall3.png", tall());
+    int frames[2] = {0, 0};
+    for (int heavy = 0; heavy < 2; ++heavy) {
+        d.runWithScene(greenScene());
+        runtime_->step();
+        Scene* next = Scene::create();
+        if (heavy)
+            for (const char* f : {"tall.png", "tall2.png", "tall3.png"}) next->addChild(tallSprite(f));
+        d.replaceScene(TransitionFade::create(4.f / 60.f, next));
+        const int uploads = gl().textureUploads();
+        while (d.getRunningScene() != next && frames[heavy] < 20) {
+            runtime_->step();
+            ++frames[heavy];
+        }
+        if (heavy) {
+            expectTall(frame());
+            EXPECT_EQ(gl().textureUploads() - uploads, 3);
+        }
+    }
+    EXPECT_EQ(frames[1], frames[0]);
 }
 
 TEST_F(RenderPrepare, APictureDrawnWhileItsUploadIsUnderWayIsFinishedFirst) {
@@ -139,11 +162,12 @@ TEST_F(RenderPrepare, APictureDrawnWhileItsUploadIsUnderWayIsFinishedFirst) {
     ASSERT_NE(t, nullptr);
     const std::size_t bytes = gl().textureBytes();
     gl().prepare(t);
-    EXPECT_FALSE(gl().uploadPrepared(true)) << "one slice of two";
+    ASSERT_NE(t->pixels(), nullptr);  // decoded: one slice goes up at once
+    EXPECT_FALSE(gl().uploadPrepared(false)) << "one slice of two";
     scene->addChild(tallSprite(tall_));
     runtime_->step();
     expectTall(frame());
-    EXPECT_TRUE(gl().uploadPrepared(true));
+    EXPECT_TRUE(gl().uploadPrepared(false));
     gl().forgetPrepared();
     // One texture on the GPU: the slices went into the one drawn.
     EXPECT_EQ(gl().textureBytes() - bytes, t->byteSize());
