@@ -225,37 +225,17 @@ void Director::runPosted() {
 }
 
 bool Director::prepareFor(Scene* scene) {
-    if (!renderer_ || renderer_->isNull() || !scene) return false;
+    // By a fixed clock a new scene shows when it always did, its pictures
+    // waited for then (so the frames never depend on thread timing).
+    if (waitForPictures_ || !renderer_ || renderer_->isNull() || !scene) return false;
     if (preparedFor_.get() != scene) {
         renderer_->forgetPrepared();
         preparedFor_ = scene;
         TextureProbe probe;
         scene->visit(probe, DrawState{});
         for (Texture2D* t : probe.textures()) renderer_->prepare(t);
-        pacedBytes_ = renderer_->bytesToUpload();
     }
     return true;
-}
-
-bool Director::picturesReady(bool neededNow) {
-    // By the real clock the scene shows when its pictures are in.
-    if (!waitForPictures_) return renderer_->uploadPrepared(false);
-    // By a fixed clock the frame it shows in never depends on how fast the
-    // decodes run: what is decoded goes up meanwhile, and when the time comes
-    // the rest is waited for and sent at once.
-    if (!neededNow) {
-        renderer_->uploadPrepared(false);
-        return false;
-    }
-    return renderer_->uploadPrepared(true);
-}
-
-bool Director::pacedUploadDone() {
-    // One frame's upload budget a frame: as many frames as the bytes need.
-    const std::size_t step = Renderer::kUploadBytesPerFrame;
-    const bool done = pacedBytes_ <= step;
-    pacedBytes_ = done ? 0 : pacedBytes_ - step;
-    return done;
 }
 
 void Director::forgetPrepared() {
@@ -267,7 +247,8 @@ void Director::swapScene() {
     if (!nextPending_) return;
     // An immediate change waits, the old scene still shown, for the new
     // scene's pictures; a transition starts at once and waits itself.
-    holding_ = !next_->isTransition() && prepareFor(next_.get()) && !picturesReady(pacedUploadDone());
+    holding_ = running_ && !next_->isTransition() && prepareFor(next_.get()) &&
+               !renderer_->uploadPrepared(Renderer::kUploadBytesPerFrame);
     if (holding_) return;
     RefPtr<Scene> next = next_;
     next_.reset();
@@ -309,7 +290,14 @@ void Director::swapScene() {
 void Director::tickTransition(float dt) {
     if (!isInTransition()) return;
     auto* tr = static_cast<TransitionScene*>(running_.get());
-    tr->tick(dt, !prepareFor(tr->getInScene()) || picturesReady(tr->reachesInScene(dt)));
+    // Nothing goes up before the incoming scene would show: until then only
+    // the old scene's pictures are held (a fade frees them at its middle).
+    bool inReady = true;
+    if (prepareFor(tr->getInScene()))
+        inReady = renderer_->uploadPrepared(!tr->hasReachedInScene()     ? 0
+                                            : tr->showsOutSceneWhileWaiting() ? Renderer::kUploadBytesPerFrame
+                                                                              : Renderer::kUploadBytesPerBlackFrame);
+    tr->tick(dt, inReady);
     if (!tr->isFinished() || nextPending_) return;
     RefPtr<Scene> keep = running_;
     RefPtr<Scene> in = tr->takeInScene();

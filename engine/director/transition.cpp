@@ -107,18 +107,22 @@ TransitionFade* TransitionFade::create(float duration, Scene* in) {
 void TransitionFade::visit(Renderer& renderer, const DrawState& parent) {
     const float t = progress();
     const Size win = Director::instance().getWinSize();
-    if (t < 0.5f || waiting_) {
-        // Waiting at the middle for the new scene's pictures: black.
+    if (t < 0.5f && !waiting_) {
         if (out_) out_->visit(renderer, parent);
         drawBlack(renderer, win, static_cast<std::uint8_t>(std::clamp(t * 2.f, 0.f, 1.f) * 255.f + 0.5f));
-    } else {
-        // The old scene is not drawn again: its pictures go now, before the
-        // new one's come in, rather than when the old scene goes.
-        if (!outReleased_) renderer.releasePicturesNotDrawnThisFrame();
-        outReleased_ = true;
-        if (in_) in_->visit(renderer, parent);
-        drawBlack(renderer, win, static_cast<std::uint8_t>(std::clamp((1.f - t) * 2.f, 0.f, 1.f) * 255.f + 0.5f));
+        return;
     }
+    // The old scene is not drawn again: its pictures go now, before the
+    // new one's come in, rather than when the old scene goes.
+    if (!outReleased_) renderer.releasePicturesNotDrawnThisFrame();
+    outReleased_ = true;
+    if (waiting_) {
+        // Black at the middle until the new scene's pictures are in.
+        drawBlack(renderer, win, 255);
+        return;
+    }
+    if (in_) in_->visit(renderer, parent);
+    drawBlack(renderer, win, static_cast<std::uint8_t>(std::clamp((1.f - t) * 2.f, 0.f, 1.f) * 255.f + 0.5f));
 }
 
 TransitionProgressInOut* TransitionProgressInOut::create(float duration, Scene* in) {

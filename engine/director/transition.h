@@ -22,11 +22,11 @@ public:
     // `inReady`: the incoming scene's pictures are on the GPU. Until they
     // are, time stops where the incoming scene would first show.
     void tick(float dt, bool inReady = true);
-    // True when a tick of `dt` reaches the progress where the incoming
-    // scene first shows.
-    bool reachesInScene(float dt) const {
-        return elapsed_ + dt >= static_cast<double>(inSceneShowsFrom()) * duration_;
-    }
+    // True once it has reached the progress where the incoming scene first
+    // shows (and a frame of it was drawn).
+    bool hasReachedInScene() const { return elapsed_ >= static_cast<double>(inSceneShowsFrom()) * duration_; }
+    // Whether the old scene is still drawn while it waits there.
+    virtual bool showsOutSceneWhileWaiting() const { return true; }
     // True while it waits there.
     bool isWaitingForInScene() const { return waiting_; }
     // Hands the incoming scene over (the director makes it the running one).
@@ -54,6 +54,8 @@ class TransitionFade : public TransitionScene {
 public:
     static TransitionFade* create(float duration, Scene* in);
     void visit(Renderer& renderer, const DrawState& parent) override;
+
+    bool showsOutSceneWhileWaiting() const override { return false; }
 
 protected:
     float inSceneShowsFrom() const override { return 0.5f; }

@@ -263,7 +263,7 @@ std::uint32_t GLRenderer::ensureTexture(Texture2D* t) {
     if (w <= 0 || h <= 0) return 0;
     // One being uploaded in slices is finished now: it is drawn this frame.
     if (Prepared* p = preparedEntry(t); p && p->name && !p->done) {
-        while (!p->done) uploadRows(*p, static_cast<std::size_t>(-1));
+        while (!p->done) uploadRows(*p, kUploadEverything);
         return t->glGeneration() == generation_ ? t->glName() : 0;
     }
     const std::vector<std::uint8_t>* pixels = nullptr;
@@ -373,9 +373,9 @@ std::size_t GLRenderer::uploadRows(Prepared& p, std::size_t budget) {
     return row * static_cast<std::size_t>(rows);
 }
 
-bool GLRenderer::uploadPrepared(bool finish) {
+bool GLRenderer::uploadPrepared(std::size_t budget) {
     if (!ready_) return true;
-    std::size_t budget = finish ? static_cast<std::size_t>(-1) : kUploadBytesPerFrame;
+    const bool finish = budget == kUploadEverything;
     bool all = true;
     for (Prepared& p : prepared_) {
         if (p.done) continue;
@@ -399,16 +399,6 @@ bool GLRenderer::uploadPrepared(bool finish) {
         all = all && p.done;
     }
     return all;
-}
-
-std::size_t GLRenderer::bytesToUpload() const {
-    std::size_t bytes = 0;
-    for (const Prepared& p : prepared_) {
-        const Texture2D* t = p.texture.get();
-        if (!p.done && !t->isRenderTarget() && !(t->glGeneration() == generation_ && t->glName()))
-            bytes += t->byteSize() - static_cast<std::size_t>(p.rows) * static_cast<std::size_t>(t->pixelsWide()) * 4u;
-    }
-    return bytes;
 }
 
 void GLRenderer::forgetPrepared() {

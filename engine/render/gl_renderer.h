@@ -67,8 +67,7 @@ public:
     void keepTargets() override;
     void releasePicturesNotDrawnThisFrame() override;
     void prepare(Texture2D* texture) override;
-    bool uploadPrepared(bool finish) override;
-    std::size_t bytesToUpload() const override;
+    bool uploadPrepared(std::size_t budget) override;
     void forgetPrepared() override;
     void contextLost();
     void contextRestored();

@@ -107,16 +107,18 @@ public:
     // releasePicturesNotDrawnThisFrame(), until forgetPrepared().
     virtual void prepare(Texture2D* texture) { (void)texture; }
     // One frame's share of that work: rows of the pictures whose decode is
-    // done, in slices, at most kUploadBytesPerFrame a frame; a picture still
-    // decoding waits for a later frame. `finish`: everything left now, the
-    // decodes waited for. True when everything asked for is on the GPU (at
-    // once without GL).
-    virtual bool uploadPrepared(bool finish) { (void)finish; return true; }
-    // Bytes of what prepare() was given that are not on the GPU yet.
-    virtual std::size_t bytesToUpload() const { return 0; }
+    // done, in slices, up to `budget` bytes (at least one row of a picture
+    // begun); a picture still decoding waits for a later frame. A budget of
+    // kUploadEverything waits for the decodes and sends all that is left.
+    // True when everything asked for is on the GPU (at once without GL).
+    virtual bool uploadPrepared(std::size_t budget) { (void)budget; return true; }
     // Lets the list go; uploads not finished are dropped.
     virtual void forgetPrepared() {}
+    // Upload budgets: a frame that also draws a screen, one that shows only
+    // black (a fade waiting at its middle), and no limit.
     static constexpr std::size_t kUploadBytesPerFrame = 4u << 20;
+    static constexpr std::size_t kUploadBytesPerBlackFrame = 12u << 20;
+    static constexpr std::size_t kUploadEverything = static_cast<std::size_t>(-1);
 
     // True for renderers that draw nothing (tests without GL).
     virtual bool isNull() const { return false; }

@@ -60,8 +60,9 @@ protected:
     std::string tall_;
 };
 
-TEST_F(RenderPrepare, AChangeWaitsWithTheOldSceneStillUntilTheNewScenesPicturesAreUploaded) {
+TEST_F(RenderPrepare, ByTheRealClockAChangeWaitsWithTheOldSceneStillUntilItsPicturesAreIn) {
     Director& d = Director::instance();
+    d.setWaitForPictures(false);
     Scene* old = greenScene();
     d.runWithScene(old);
     runtime_->step();
@@ -78,7 +79,8 @@ TEST_F(RenderPrepare, AChangeWaitsWithTheOldSceneStillUntilTheNewScenesPicturesA
     const int uploads = gl().textureUploads();
     int held = 0;
     float rotation = -1.f;
-    for (; d.getRunningScene() != next && held < 10; ++held) {
+    // Bounded by frames, not time: the decodes run at their own pace.
+    for (; d.getRunningScene() != next && held < 100000; ++held) {
         runtime_->step();
         if (d.getRunningScene() != next) {
             EXPECT_TRUE(d.isHoldingForPictures());
@@ -91,18 +93,20 @@ TEST_F(RenderPrepare, AChangeWaitsWithTheOldSceneStillUntilTheNewScenesPicturesA
         }
     }
     ASSERT_EQ(d.getRunningScene(), next);
-    // 12 MiB at 4 MiB a frame: three frames, the last one shows the new scene.
-    EXPECT_EQ(held, 3);
+    // 12 MiB at 4 MiB a frame: three frames at least, the last one shows it.
+    EXPECT_GE(held, 3);
     EXPECT_FALSE(d.isHoldingForPictures());
     expectTall(frame());
     EXPECT_EQ(gl().textureUploads() - uploads, 2) << "each uploaded once, in slices";
 }
 
-TEST_F(RenderPrepare, ByTheRealClockAFadeWaitsBlackAtItsMiddleAndKeepsWhatItUploadedAhead) {
+TEST_F(RenderPrepare, ByTheRealClockAFadeUploadsAtItsBlackMiddleAndWaitsThereUntilTheyAreIn) {
     Director& d = Director::instance();
     d.setWaitForPictures(false);
     d.runWithScene(greenScene());
     runtime_->step();
+    const std::size_t oldBytes = gl().textureBytes();
+    // Three pictures of 6 MiB each: more than one frame's upload.
     picture("tall2.png", tall());
     picture("tall3.png", tall());
     Scene* next = Scene::create();
@@ -112,46 +116,53 @@ TEST_F(RenderPrepare, ByTheRealClockAFadeWaitsBlackAtItsMiddleAndKeepsWhatItUplo
     const int uploads = gl().textureUploads();
     runtime_->step();
     ASSERT_EQ(d.getRunningScene(), fade);
-    bool waited = false;
-    // Bounded by frames, not time: the decodes run at their own pace.
+    int waited = 0;
     for (int frames = 0; d.getRunningScene() == fade && frames < 100000; ++frames) {
         runtime_->step();
-        if (d.getRunningScene() == fade && fade->isWaitingForInScene()) {
-            waited = true;
+        if (d.getRunningScene() != fade) break;
+        if (!fade->hasReachedInScene()) {
+            // The first half holds only the old scene's pictures.
+            EXPECT_EQ(gl().textureBytes(), oldBytes);
+        } else if (fade->isWaitingForInScene()) {
+            ++waited;
             EXPECT_TRUE(near(frame().atBottomUp(32, 32), kBlack)) << "black while it waits";
         }
     }
-    EXPECT_TRUE(waited) << "18 MiB at 4 MiB a frame outlast two frames";
+    // 18 MiB at 12 MiB a black frame, after the frame that freed the old ones.
+    EXPECT_GE(waited, 2);
     ASSERT_EQ(d.getRunningScene(), next);
     expectTall(frame());
-    // The fade's middle frees what the old scene alone showed, never what
-    // was uploaded ahead for the new one.
-    EXPECT_EQ(gl().textureUploads() - uploads, 3);
+    EXPECT_EQ(gl().textureUploads() - uploads, 3) << "what went up at the middle stays";
 }
 
-TEST_F(RenderPrepare, ByAFixedClockAFadeTakesItsOwnLengthWhateverItsPicturesWeigh) {
+TEST_F(RenderPrepare, ByAFixedClockAChangeComesWhenItAlwaysDidWithItsPicturesWhole) {
     Director& d = Director::instance();
+    ASSERT_TRUE(d.waitsForPictures());
     picture("tall2.png", tall());
     picture("tall3.png", tall());
-    int frames[2] = {0, 0};
-    for (int heavy = 0; heavy < 2; ++heavy) {
-        d.runWithScene(greenScene());
-        runtime_->step();
-        Scene* next = Scene::create();
-        if (heavy)
-            for (const char* f : {"tall.png", "tall2.png", "tall3.png"}) next->addChild(tallSprite(f));
-        d.replaceScene(TransitionFade::create(4.f / 60.f, next));
-        const int uploads = gl().textureUploads();
-        while (d.getRunningScene() != next && frames[heavy] < 20) {
+    struct Case {
+        const char* name;
+        bool fade;
+    } cases[] = {{"immediate", false}, {"fade", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int frames[2] = {0, 0};
+        for (int heavy = 0; heavy < 2; ++heavy) {
+            d.runWithScene(greenScene());
             runtime_->step();
-            ++frames[heavy];
+            Scene* next = Scene::create();
+            if (heavy)
+                for (const char* f : {"tall.png", "tall2.png", "tall3.png"}) next->addChild(tallSprite(f));
+            if (c.fade) d.replaceScene(TransitionFade::create(4.f / 60.f, next));
+            else d.replaceScene(next);
+            while (d.getRunningScene() != next && frames[heavy] < 20) {
+                runtime_->step();
+                ++frames[heavy];
+            }
+            if (heavy) expectTall(frame());
         }
-        if (heavy) {
-            expectTall(frame());
-            EXPECT_EQ(gl().textureUploads() - uploads, 3);
-        }
+        EXPECT_EQ(frames[1], frames[0]) << "the pictures' weight changes nothing";
     }
-    EXPECT_EQ(frames[1], frames[0]);
 }
 
 TEST_F(RenderPrepare, APictureDrawnWhileItsUploadIsUnderWayIsFinishedFirst) {
@@ -163,34 +174,14 @@ TEST_F(RenderPrepare, APictureDrawnWhileItsUploadIsUnderWayIsFinishedFirst) {
     const std::size_t bytes = gl().textureBytes();
     gl().prepare(t);
     ASSERT_NE(t->pixels(), nullptr);  // decoded: one slice goes up at once
-    EXPECT_FALSE(gl().uploadPrepared(false)) << "one slice of two";
+    EXPECT_FALSE(gl().uploadPrepared(Renderer::kUploadBytesPerFrame)) << "one slice of two";
     scene->addChild(tallSprite(tall_));
     runtime_->step();
     expectTall(frame());
-    EXPECT_TRUE(gl().uploadPrepared(false));
+    EXPECT_TRUE(gl().uploadPrepared(0));
     gl().forgetPrepared();
     // One texture on the GPU: the slices went into the one drawn.
     EXPECT_EQ(gl().textureBytes() - bytes, t->byteSize());
-}
-
-TEST_F(RenderPrepare, AFixedClockChangeTakesTheSameFramesEveryRun) {
-    Director& d = Director::instance();
-    ASSERT_TRUE(d.waitsForPictures());
-    int counts[3] = {0, 0, 0};
-    for (int& n : counts) {
-        TextureCache::instance().removeAll();
-        d.runWithScene(greenScene());
-        runtime_->step(2);
-        Scene* next = Scene::create();
-        next->addChild(tallSprite(tall_));
-        d.replaceScene(next);
-        while (d.getRunningScene() != next && n < 10) {
-            runtime_->step();
-            ++n;
-        }
-    }
-    EXPECT_EQ(counts[0], counts[1]);
-    EXPECT_EQ(counts[1], counts[2]);
 }
 
 // The probe lists the texture GL binds for each picture that can show, once.
