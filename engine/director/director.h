@@ -14,8 +14,9 @@
 // A platform supplies only the clock (mainLoop or a fixed dt), the input (the
 // touch dispatcher, runOnRenderThread) and the surface (setRenderer).
 // A replace takes effect at step 5, so the rest of the handler that asked for it
-// still runs on the old scene (with GL, once the new scene's pictures are on the
-// GPU: see replaceScene; steps 2 and 4 are left out while it waits). The
+// still runs on the old scene (by the real clock with GL, once the new scene's
+// pictures are on the GPU: see replaceScene; steps 2 and 4 are left out while it
+// waits). The
 // replaced scene exits, every action and callback of its nodes stops, and it is
 // released.
 
