@@ -16,9 +16,8 @@
 // A replace takes effect at step 5, so the rest of the handler that asked for it
 // still runs on the old scene (by the real clock with GL, once the new scene's
 // pictures are on the GPU: see replaceScene; steps 2 and 4 are left out while it
-// waits). The
-// replaced scene exits, every action and callback of its nodes stops, and it is
-// released.
+// waits). The replaced scene exits, every action and callback of its nodes
+// stops, and it is released.
 
 #include <cstddef>
 #include <cstdint>
