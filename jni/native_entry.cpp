@@ -118,6 +118,7 @@ void launch(int width, int height) {
     // By the wall clock no audio call may wait for a decode; by a fixed clock
     // they wait, so what plays never depends on thread timing.
     AudioEngine::instance().setWaitForDecodes(g.fixedClock);
+    Director::instance().setWaitForPictures(g.fixedClock);
 
     // Where the host keeps the game's files: the writable directory, and (on a
     // phone, where the pictures and sounds are unpacked from the package) the

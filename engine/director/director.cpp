@@ -224,8 +224,32 @@ void Director::runPosted() {
     }
 }
 
+bool Director::prepareFor(Scene* scene) {
+    // By a fixed clock a new scene shows when it always did, its pictures
+    // waited for then (so the frames never depend on thread timing).
+    if (waitForPictures_ || !renderer_ || renderer_->isNull() || !scene) return false;
+    if (preparedFor_.get() != scene) {
+        renderer_->forgetPrepared();
+        preparedFor_ = scene;
+        TextureProbe probe;
+        scene->visit(probe, DrawState{});
+        for (Texture2D* t : probe.textures()) renderer_->prepare(t);
+    }
+    return true;
+}
+
+void Director::forgetPrepared() {
+    if (renderer_) renderer_->forgetPrepared();
+    preparedFor_.reset();
+}
+
 void Director::swapScene() {
     if (!nextPending_) return;
+    // An immediate change waits, the old scene still shown, for the new
+    // scene's pictures; a transition starts at once and waits itself.
+    holding_ = running_ && !next_->isTransition() && prepareFor(next_.get()) &&
+               !renderer_->uploadPrepared(Renderer::kUploadBytesPerFrame);
+    if (holding_) return;
     RefPtr<Scene> next = next_;
     next_.reset();
     nextPending_ = false;
@@ -260,12 +284,20 @@ void Director::swapScene() {
     running_ = next;
     next->onEnter();
     next->onEnterTransitionDidFinish();
+    forgetPrepared();
 }
 
 void Director::tickTransition(float dt) {
     if (!isInTransition()) return;
     auto* tr = static_cast<TransitionScene*>(running_.get());
-    tr->tick(dt);
+    // Nothing goes up before the incoming scene would show: until then only
+    // the old scene's pictures are held (a fade frees them at its middle).
+    bool inReady = true;
+    if (prepareFor(tr->getInScene()))
+        inReady = renderer_->uploadPrepared(!tr->hasReachedInScene()     ? 0
+                                            : tr->showsOutSceneWhileWaiting() ? Renderer::kUploadBytesPerFrame
+                                                                              : Renderer::kUploadBytesPerBlackFrame);
+    tr->tick(dt, inReady);
     if (!tr->isFinished() || nextPending_) return;
     RefPtr<Scene> keep = running_;
     RefPtr<Scene> in = tr->takeInScene();
@@ -274,6 +306,7 @@ void Director::tickTransition(float dt) {
     tr->cleanup();
     running_ = in;
     sceneLeft_ = true;
+    forgetPrepared();
     if (in) in->onEnterTransitionDidFinish();
     if (trace::active()) trace::emit("scene", "entered", trace::Fields().add("name", sceneName(in.get())).str());
 }
@@ -282,12 +315,15 @@ void Director::stepFrame(float dt) {
     const auto start = std::chrono::steady_clock::now();
     runPosted();
     if (!animating_) return;  // stopped, or a queued pause just stopped it
-    actions_.update(dt);
-    scheduler_.update(dt);
-    tickTransition(dt);
+    // While a change waits for its pictures the old scene stands still.
+    if (!holding_) {
+        actions_.update(dt);
+        scheduler_.update(dt);
+        tickTransition(dt);
+    }
     AudioEngine::instance().update();
     for (auto& hook : hooks_) hook();
-    touches_.dispatch(running_.get(), !isInTransition());
+    touches_.dispatch(running_.get(), !isInTransition() && !holding_);
     swapScene();
     afterSceneChange(false);
     drawScene();
@@ -318,6 +354,8 @@ void Director::reset() {
         hostQueued_ = 0;
         overflowing_ = false;
     }
+    forgetPrepared();
+    holding_ = false;
     RefPtr<Scene> old = running_;
     running_.reset();
     next_.reset();

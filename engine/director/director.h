@@ -14,8 +14,10 @@
 // A platform supplies only the clock (mainLoop or a fixed dt), the input (the
 // touch dispatcher, runOnRenderThread) and the surface (setRenderer).
 // A replace takes effect at step 5, so the rest of the handler that asked for it
-// still runs on the old scene. The replaced scene exits, every action and
-// callback of its nodes stops, and it is released.
+// still runs on the old scene (by the real clock with GL, once the new scene's
+// pictures are on the GPU: see replaceScene; steps 2 and 4 are left out while it
+// waits). The replaced scene exits, every action and callback of its nodes
+// stops, and it is released.
 
 #include <cstddef>
 #include <cstdint>
@@ -88,12 +90,28 @@ public:
 
     // ---- scenes ----
     void runWithScene(Scene* scene);
+    // By the real clock the new scene shows once the pictures its first
+    // frame draws are on the GPU: they are decoded off the frame thread and
+    // uploaded a slice a frame meanwhile. Until then the running scene stays
+    // on the screen, held still (no actions, timers or input). A transition
+    // uploads them once it reaches the point where the new scene first shows
+    // (a fade's black middle, after the old scene's pictures went; a reveal's
+    // start) and waits there until they are in. Without GL, by a fixed clock
+    // and for the first scene the change comes at once.
     void replaceScene(Scene* scene);
     Scene* getRunningScene() const { return running_.get(); }
     // True while a transition scene is running (no input is dispatched then).
     bool isInTransition() const;
 
     // ---- the frame loop ----
+    // Fixed clock (the default; headless runs and tests): a new scene shows
+    // in the frame it always did, its pictures decoded and uploaded then if
+    // they are not yet, so the frames never depend on thread timing. Real
+    // clock (false): a change waits for its pictures as replaceScene says.
+    void setWaitForPictures(bool wait) { waitForPictures_ = wait; }
+    bool waitsForPictures() const { return waitForPictures_; }
+    // True while a change waits for the new scene's pictures.
+    bool isHoldingForPictures() const { return holding_; }
     void setAnimationInterval(double seconds) { interval_ = seconds; }
     double getAnimationInterval() const { return interval_; }
     void setDepthTest(bool on) { depthTest_ = on; }
@@ -163,6 +181,10 @@ private:
     // before the next scene is drawn (so the two are never held together
     // without need) and again after the release pool drained.
     void afterSceneChange(bool frameDone);
+    // Lists the pictures `scene` draws first for upload (once per scene);
+    // false when nothing is uploaded ahead (a fixed clock, no GL).
+    bool prepareFor(Scene* scene);
+    void forgetPrepared();
 
     Size frame_;
     Size design_;
@@ -175,6 +197,9 @@ private:
     RefPtr<Scene> running_;
     RefPtr<Scene> next_;
     bool nextPending_ = false;
+    RefPtr<Scene> preparedFor_;  // the scene whose pictures are being uploaded
+    bool holding_ = false;
+    bool waitForPictures_ = true;
     double interval_ = 1.0 / 60.0;
     bool depthTest_ = false;
     bool animating_ = true;

@@ -32,7 +32,11 @@ void TransitionScene::begin(Scene* outgoing) {
     if (out_) stopTimers(out_.get());
 }
 
-void TransitionScene::tick(float dt) { elapsed_ += dt; }
+void TransitionScene::tick(float dt, bool inReady) {
+    const double gate = static_cast<double>(inSceneShowsFrom()) * duration_;
+    waiting_ = !inReady && in_ && elapsed_ + dt >= gate;
+    elapsed_ = waiting_ ? std::max(elapsed_, gate) : elapsed_ + dt;
+}
 
 void TransitionScene::onEnter() {
     Scene::onEnter();
@@ -103,17 +107,22 @@ TransitionFade* TransitionFade::create(float duration, Scene* in) {
 void TransitionFade::visit(Renderer& renderer, const DrawState& parent) {
     const float t = progress();
     const Size win = Director::instance().getWinSize();
-    if (t < 0.5f) {
+    if (t < 0.5f && !waiting_) {
         if (out_) out_->visit(renderer, parent);
         drawBlack(renderer, win, static_cast<std::uint8_t>(std::clamp(t * 2.f, 0.f, 1.f) * 255.f + 0.5f));
-    } else {
-        // The old scene is not drawn again: its pictures go now, before the
-        // new one's come in, rather than when the old scene goes.
-        if (!outReleased_) renderer.releasePicturesNotDrawnThisFrame();
-        outReleased_ = true;
-        if (in_) in_->visit(renderer, parent);
-        drawBlack(renderer, win, static_cast<std::uint8_t>(std::clamp((1.f - t) * 2.f, 0.f, 1.f) * 255.f + 0.5f));
+        return;
     }
+    // The old scene is not drawn again: its pictures go now, before the
+    // new one's come in, rather than when the old scene goes.
+    if (!outReleased_) renderer.releasePicturesNotDrawnThisFrame();
+    outReleased_ = true;
+    if (waiting_) {
+        // Black at the middle until the new scene's pictures are in.
+        drawBlack(renderer, win, 255);
+        return;
+    }
+    if (in_) in_->visit(renderer, parent);
+    drawBlack(renderer, win, static_cast<std::uint8_t>(std::clamp((1.f - t) * 2.f, 0.f, 1.f) * 255.f + 0.5f));
 }
 
 TransitionProgressInOut* TransitionProgressInOut::create(float duration, Scene* in) {
@@ -136,7 +145,7 @@ void TransitionProgressInOut::visit(Renderer& renderer, const DrawState& parent)
     const Rect cover = coveredRect(renderer, win);
     Rect r = revealRect(cover.size, progress());
     r.origin = r.origin + cover.origin;
-    if (in_ && !r.isEmpty()) {
+    if (in_ && !r.isEmpty() && !waiting_) {
         renderer.pushClip(r);
         in_->visit(renderer, parent);
         renderer.popClip();

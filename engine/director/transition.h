@@ -15,11 +15,20 @@ public:
     Scene* getOutScene() const { return out_.get(); }
     // Progress 0..1.
     float progress() const;
-    bool isFinished() const { return elapsed_ >= duration_; }
+    bool isFinished() const { return !waiting_ && elapsed_ >= duration_; }
 
     // ---- driven by the director ----
     void begin(Scene* outgoing);   // the scene that was running (may be null)
-    void tick(float dt);
+    // `inReady`: the incoming scene's pictures are on the GPU. Until they
+    // are, time stops where the incoming scene would first show.
+    void tick(float dt, bool inReady = true);
+    // True once it has reached the progress where the incoming scene first
+    // shows (and a frame of it was drawn).
+    bool hasReachedInScene() const { return elapsed_ >= static_cast<double>(inSceneShowsFrom()) * duration_; }
+    // Whether the old scene is still drawn while it waits there.
+    virtual bool showsOutSceneWhileWaiting() const { return true; }
+    // True while it waits there.
+    bool isWaitingForInScene() const { return waiting_; }
     // Hands the incoming scene over (the director makes it the running one).
     RefPtr<Scene> takeInScene();
     void endOutScene();
@@ -30,10 +39,13 @@ public:
 
 protected:
     TransitionScene(float duration, Scene* in);
+    // The progress from which the incoming scene is drawn.
+    virtual float inSceneShowsFrom() const { return 0.f; }
     RefPtr<Scene> in_;
     RefPtr<Scene> out_;
     float duration_;
     double elapsed_ = 0.0;
+    bool waiting_ = false;
 };
 
 // Through black: the old scene darkens during the first half, the new one
@@ -42,6 +54,11 @@ class TransitionFade : public TransitionScene {
 public:
     static TransitionFade* create(float duration, Scene* in);
     void visit(Renderer& renderer, const DrawState& parent) override;
+
+    bool showsOutSceneWhileWaiting() const override { return false; }
+
+protected:
+    float inSceneShowsFrom() const override { return 0.5f; }
 
 private:
     using TransitionScene::TransitionScene;

@@ -287,6 +287,7 @@ int runGame(int argc, char** argv, std::function<std::unique_ptr<Application>()>
     AudioEngine& audio = AudioEngine::instance();
     audio.holdWorkUntilFirstFrame();
     audio.setWaitForDecodes(args.headless);
+    director.setWaitForPictures(args.headless);
     // The GL driver loads meanwhile, from here (the audio engine has set the
     // environment OpenAL reads) to the view's opening below.
     GlView::startLoadingDriver(args.headless);

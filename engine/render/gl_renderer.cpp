@@ -123,6 +123,7 @@ GLRenderer::GLRenderer() {
 }
 
 GLRenderer::~GLRenderer() {
+    forgetPrepared();
     if (ready_) {
         for (const auto& kv : liveTextures_) glDeleteTextures(1, &kv.first);
         for (std::uint32_t f : liveFramebuffers_) glDeleteFramebuffers(1, &f);
@@ -260,6 +261,11 @@ std::uint32_t GLRenderer::ensureTexture(Texture2D* t) {
     }
     const int w = t->pixelsWide(), h = t->pixelsHigh();
     if (w <= 0 || h <= 0) return 0;
+    // One being uploaded in slices is finished now: it is drawn this frame.
+    if (Prepared* p = preparedEntry(t); p && p->name && !p->done) {
+        while (!p->done) uploadRows(*p, kUploadEverything);
+        return t->glGeneration() == generation_ ? t->glName() : 0;
+    }
     const std::vector<std::uint8_t>* pixels = nullptr;
     std::vector<std::uint8_t> kept;
     if (!t->isRenderTarget()) {
@@ -269,17 +275,7 @@ std::uint32_t GLRenderer::ensureTexture(Texture2D* t) {
         kept = t->takeContent();
         if (kept.size() == static_cast<std::size_t>(w) * h * 4) pixels = &kept;
     }
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
-    curTexture_ = name;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels ? pixels->data() : nullptr);
-    liveTextures_[name] = t->byteSize();
-    addTextureBytes(t->byteSize());
+    const GLuint name = newPictureTexture(w, h, pixels ? pixels->data() : nullptr);
     GLuint fbo = 0;
     if (t->isRenderTarget()) {
         glGenFramebuffers(1, &fbo);
@@ -308,6 +304,107 @@ std::uint32_t GLRenderer::ensureTexture(Texture2D* t) {
     }
     t->setGl(name, fbo, generation_);
     return name;
+}
+
+std::uint32_t GLRenderer::newPictureTexture(int w, int h, const void* pixels) {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    curTexture_ = name;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4u;
+    liveTextures_[name] = bytes;
+    addTextureBytes(bytes);
+    return name;
+}
+
+GLRenderer::Prepared* GLRenderer::preparedEntry(const Texture2D* t) {
+    for (Prepared& p : prepared_)
+        if (p.texture.get() == t) return &p;
+    return nullptr;
+}
+
+void GLRenderer::prepare(Texture2D* texture) {
+    if (!texture || !ready_) return;
+    Texture2D* t = texture->glTexture();
+    if (preparedEntry(t)) return;
+    Prepared p;
+    p.texture = t;
+    p.done = t->glGeneration() == generation_ && t->glName();
+    if (!p.done) t->prefetch();
+    prepared_.push_back(std::move(p));
+}
+
+std::size_t GLRenderer::uploadRows(Prepared& p, std::size_t budget) {
+    Texture2D* t = p.texture.get();
+    const int w = t->pixelsWide(), h = t->pixelsHigh();
+    const std::vector<std::uint8_t>* pixels = t->pixels();
+    if (!pixels || w <= 0 || h <= 0) {
+        // Broken or gone: nothing to upload (drawing it draws nothing, as before).
+        if (p.name) deleteNames(p.name, 0, generation_);
+        p.name = 0;
+        p.done = true;
+        return 0;
+    }
+    if (!p.name) {
+        p.name = newPictureTexture(w, h, nullptr);
+        p.rows = 0;
+    } else if (curTexture_ != p.name) {
+        glBindTexture(GL_TEXTURE_2D, p.name);
+        curTexture_ = p.name;
+    }
+    const std::size_t row = static_cast<std::size_t>(w) * 4u;
+    const int left = h - p.rows;
+    const int rows = static_cast<int>(std::clamp<std::size_t>(budget / row, 1, static_cast<std::size_t>(left)));
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, p.rows, w, rows, GL_RGBA, GL_UNSIGNED_BYTE,
+                    pixels->data() + row * static_cast<std::size_t>(p.rows));
+    p.rows += rows;
+    if (p.rows == h) {
+        t->dropPixels();
+        ++uploads_;
+        t->setGl(p.name, 0, generation_);
+        p.name = 0;
+        p.done = true;
+    }
+    return row * static_cast<std::size_t>(rows);
+}
+
+bool GLRenderer::uploadPrepared(std::size_t budget) {
+    if (!ready_) return true;
+    const bool finish = budget == kUploadEverything;
+    bool all = true;
+    for (Prepared& p : prepared_) {
+        if (p.done) continue;
+        Texture2D* t = p.texture.get();
+        if (t->glGeneration() == generation_ && t->glName()) {
+            p.done = true;  // drawn meanwhile
+            continue;
+        }
+        if (t->isRenderTarget()) {
+            // Made and cleared at once: no pixels to send.
+            ensureTexture(t);
+            p.done = true;
+            continue;
+        }
+        if (budget == 0 || (!finish && !t->pixelsAtHand())) {
+            all = false;
+            continue;
+        }
+        const std::size_t sent = uploadRows(p, budget);
+        if (!finish) budget = sent >= budget ? 0 : budget - sent;
+        all = all && p.done;
+    }
+    return all;
+}
+
+void GLRenderer::forgetPrepared() {
+    for (Prepared& p : prepared_)
+        if (p.name && ready_) deleteNames(p.name, 0, generation_);
+    prepared_.clear();
 }
 
 void GLRenderer::drawQuads(Texture2D* texture, BlendFunc blend, const Quad* quads, int count) {
@@ -606,7 +703,7 @@ void GLRenderer::releasePicturesNotDrawnThisFrame() {
     flush();
     TextureCache::instance().forEach([this](Texture2D* t) {
         if (!t || t->isRenderTarget() || !t->glName() || t->glGeneration() != generation_) return;
-        if (t->drawnInFrame() == frame_) return;
+        if (t->drawnInFrame() == frame_ || preparedEntry(t)) return;
         deleteNames(t->glName(), t->glFramebuffer(), generation_);
         t->setGl(0, 0, 0);
     });
@@ -620,6 +717,12 @@ void GLRenderer::contextLost() {
     vertexBuffer_ = indexBuffer_ = 0;
     liveTextures_.clear();
     forgetTextureBytes();
+    // Uploads under way lost their names too: they start again.
+    for (Prepared& p : prepared_) {
+        p.name = 0;
+        p.rows = 0;
+        p.done = false;
+    }
     liveFramebuffers_.clear();
     generation_ = g_nextGeneration++;
     targets_.resize(std::min<size_t>(targets_.size(), 1));

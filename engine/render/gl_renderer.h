@@ -66,6 +66,9 @@ public:
     // Reads every render target of this context back (see Renderer::keepTargets).
     void keepTargets() override;
     void releasePicturesNotDrawnThisFrame() override;
+    void prepare(Texture2D* texture) override;
+    bool uploadPrepared(std::size_t budget) override;
+    void forgetPrepared() override;
     void contextLost();
     void contextRestored();
     std::uint32_t generation() const { return generation_; }
@@ -99,6 +102,20 @@ private:
     // GL name of the texture, uploading (or creating a render target) when it
     // has none in this context; 0 when it cannot be drawn.
     std::uint32_t ensureTexture(Texture2D* t);
+    // A texture asked for by prepare(), and how far its upload has come.
+    struct Prepared {
+        RefPtr<Texture2D> texture;
+        std::uint32_t name = 0;  // made, rows still coming
+        int rows = 0;            // rows uploaded, from the top
+        bool done = false;       // on the GPU (or nothing to upload)
+    };
+    Prepared* preparedEntry(const Texture2D* t);
+    // Uploads rows of `p` worth up to `budget` bytes (at least one row);
+    // returns the bytes uploaded. Waits for the decode when it still runs.
+    std::size_t uploadRows(Prepared& p, std::size_t budget);
+    // Fresh GL storage for a picture of w x h, bound, with the usual
+    // filtering and clamping; counted as texture memory.
+    std::uint32_t newPictureTexture(int w, int h, const void* pixels);
     void applyTarget(Target& t);
     void applyClip(Target& t);
     // A rectangle of the target's pixels in its design units.
@@ -138,6 +155,7 @@ private:
     std::unordered_map<std::uint32_t, std::size_t> liveTextures_;  // GL name -> bytes
     std::unordered_set<std::uint32_t> liveFramebuffers_;
     int uploads_ = 0;
+    std::vector<Prepared> prepared_;
     std::uint64_t frame_ = 0;  // frames begun, to stamp what each draws
 };
 

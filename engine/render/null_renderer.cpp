@@ -1,5 +1,7 @@
 #include "render/renderer.h"
 
+#include <algorithm>
+
 #include "director/director.h"
 #include "render/texture.h"
 
@@ -36,6 +38,18 @@ void NullRenderer::flush() {
     if (batched_ > 0) countDraw(batched_);
     batched_ = 0;
     batchTexture_ = nullptr;
+}
+
+void TextureProbe::drawQuads(Texture2D* texture, BlendFunc blend, const Quad* quads, int count) {
+    if (!texture || count <= 0 || !quads) return;
+    Texture2D* gl = texture->glTexture();
+    if (std::find(textures_.begin(), textures_.end(), gl) != textures_.end()) return;
+    const Rect view = visibleRect();
+    for (int i = 0; i < count; ++i)
+        if (coverage(quads[i], blend, view) > 0.0) {
+            textures_.push_back(gl);
+            return;
+        }
 }
 
 Rect NullRenderer::visibleRect() const {

@@ -100,6 +100,26 @@ public:
     // that screen to go. Render targets keep theirs.
     virtual void releasePicturesNotDrawnThisFrame() {}
 
+    // ---- pictures a screen about to show needs, uploaded ahead ----
+    // A texture (a picture's atlas page, or the picture itself; a render
+    // target is made) to have on the GPU before the screen that draws it
+    // shows; its decode starts now. Kept, and not released by
+    // releasePicturesNotDrawnThisFrame(), until forgetPrepared().
+    virtual void prepare(Texture2D* texture) { (void)texture; }
+    // One frame's share of that work: rows of the pictures whose decode is
+    // done, in slices, up to `budget` bytes (at least one row of a picture
+    // begun); a picture still decoding waits for a later frame. A budget of
+    // kUploadEverything waits for the decodes and sends all that is left.
+    // True when everything asked for is on the GPU (at once without GL).
+    virtual bool uploadPrepared(std::size_t budget) { (void)budget; return true; }
+    // Lets the list go; uploads not finished are dropped.
+    virtual void forgetPrepared() {}
+    // Upload budgets: a frame that also draws a screen, one that shows only
+    // black (a fade waiting at its middle), and no limit.
+    static constexpr std::size_t kUploadBytesPerFrame = 4u << 20;
+    static constexpr std::size_t kUploadBytesPerBlackFrame = 12u << 20;
+    static constexpr std::size_t kUploadEverything = static_cast<std::size_t>(-1);
+
     // True for renderers that draw nothing (tests without GL).
     virtual bool isNull() const { return false; }
 
@@ -169,6 +189,18 @@ private:
     const Texture2D* batchTexture_ = nullptr;
     BlendFunc batchBlend_;
     int batched_ = 0;
+};
+
+// Draws nothing: lists the textures GL would bind to draw what is visited
+// (each once, in drawing order: the atlas page of a picture on one, render
+// targets shown as pictures), leaving out quads that cannot show.
+class TextureProbe : public NullRenderer {
+public:
+    void drawQuads(Texture2D* texture, BlendFunc blend, const Quad* quads, int count) override;
+    const std::vector<Texture2D*>& textures() const { return textures_; }
+
+private:
+    std::vector<Texture2D*> textures_;
 };
 
 }  // namespace sprout

@@ -149,6 +149,11 @@ void Texture2D::prefetch() {
     });
 }
 
+bool Texture2D::pixelsAtHand() const {
+    if (renderTarget_ || region_ || broken_ || path_.empty() || !pixels_.empty()) return true;
+    return decoded_ && decoding_.done();
+}
+
 const std::vector<std::uint8_t>* Texture2D::pixels() {
     if (renderTarget_ || region_) return nullptr;
     if (!pixels_.empty()) return &pixels_;

@@ -87,6 +87,11 @@ public:
     // picture already decoded, uploaded, broken or not from a file, or one
     // that would take the decoded pictures past their budget.
     void prefetch();
+    // True when pixels() returns without decoding or waiting: the pixels are
+    // in memory, a decode started by prefetch() has finished, or there is
+    // nothing to decode (a render target, a region, a broken picture).
+    // False while that decode runs, and for a file nothing decodes yet.
+    bool pixelsAtHand() const;
     // Frees the CPU copy once it lives on the GPU (file-backed textures only).
     void dropPixels();
     bool isRenderTarget() const { return renderTarget_; }

@@ -293,7 +293,10 @@ int runWebGame(int argc, char** argv, std::function<std::unique_ptr<Application>
         if (game->view) listen();
     }
 
-    game->frames = std::make_unique<WebFrames>(game->view.get(), args.fixedClock || !args.script.empty());
+    const bool fixedClock = args.fixedClock || !args.script.empty();
+    game->frames = std::make_unique<WebFrames>(game->view.get(), fixedClock);
+    // By the wall clock a change draws on while its pictures decode.
+    Director::instance().setWaitForPictures(fixedClock);
     game->runner = std::make_unique<ScriptRunner>(*game->frames);
     if (addCommands) addCommands(*game->runner);
     if (!args.script.empty()) {
