@@ -10,6 +10,10 @@
 #include "render/particle_system.h"
 #include "render/png.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace sprout {
 
 namespace {
@@ -43,6 +47,16 @@ std::string sheetOf(const std::string& page) {
     std::string s = page.compare(0, 3, TextureCache::kSharpFolder) == 0 ? page.substr(3) : page;
     const auto dash = s.rfind('-');
     return dash == std::string::npos ? s : s.substr(0, dash);
+}
+
+// After a screen went, the heap holds the free space of everything it used
+// (its nodes, its pictures' decode buffers, the GL driver's copies) in pages
+// the process keeps; giving them back keeps the resident size to what is in
+// use. A few hundred microseconds, once per screen change.
+void returnFreedMemoryToTheSystem() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 // The key of a region in the texture map: its name and its sheet.
@@ -194,7 +208,12 @@ Texture2D* TextureCache::addImage(std::string_view file) {
             const float sets[2] = {sharp_ ? 2.f : 1.f, 1.f};
             for (int i = 0; i < (sharp_ ? 2 : 1); ++i) {
                 const std::string listedAs = (sets[i] == 2.f ? std::string(kSharpFolder) : std::string()) + key;
-                if (!listed_.count(listedAs)) continue;
+                if (!listed_.count(listedAs)) {
+                    // A sharp picture of its own (one too large for a page)
+                    // is drawn from its file, not from a page of the 1x set.
+                    if (sets[i] == 2.f && !FileUtils::instance().fullPathFor(listedAs).empty()) break;
+                    continue;
+                }
                 // A file of that name earlier in the search path than the
                 // manifest's folder is the picture asked for.
                 const std::string own = FileUtils::instance().fullPathFor(listedAs);
@@ -275,6 +294,7 @@ std::size_t TextureCache::removeUnusedTextures() {
         if (it->second && it->second->referenceCount() == 1) it = pages_.erase(it);
         else ++it;
     }
+    if (gone) returnFreedMemoryToTheSystem();
     return gone;
 }
 
