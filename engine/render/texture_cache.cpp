@@ -10,10 +10,6 @@
 #include "render/particle_system.h"
 #include "render/png.h"
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 namespace sprout {
 
 namespace {
@@ -47,16 +43,6 @@ std::string sheetOf(const std::string& page) {
     std::string s = page.compare(0, 3, TextureCache::kSharpFolder) == 0 ? page.substr(3) : page;
     const auto dash = s.rfind('-');
     return dash == std::string::npos ? s : s.substr(0, dash);
-}
-
-// After a screen went, the heap holds the free space of everything it used
-// (its nodes, its pictures' decode buffers, the GL driver's copies) in pages
-// the process keeps; giving them back keeps the resident size to what is in
-// use. A few hundred microseconds, once per screen change.
-void returnFreedMemoryToTheSystem() {
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
 }
 
 // The key of a region in the texture map: its name and its sheet.
@@ -294,7 +280,6 @@ std::size_t TextureCache::removeUnusedTextures() {
         if (it->second && it->second->referenceCount() == 1) it = pages_.erase(it);
         else ++it;
     }
-    if (gone) returnFreedMemoryToTheSystem();
     return gone;
 }
 
