@@ -7,7 +7,9 @@ and column kept on each trimmed side, so that filtering at a trimmed edge
 meets what it met before) and placed with a gutter; a picture's edge that is
 also the edge of the picture is extruded into the gutter, as the texture's
 own edge clamp did. Pictures go onto the pages in sheet order, so a screen
-that draws them in that order changes page as seldom as it can.
+that draws them in that order changes page as seldom as it can; a group of
+them (between two new-page marks, or the whole sheet) that fits on one page
+is packed there tallest first, the tightest way.
 
 The result, per picture: the page, the rectangle on it, where that
 rectangle lies in the picture (left, top) and whether the picture is opaque
@@ -104,14 +106,19 @@ class Shelves:
 
 
 def pack(sheet: str, pictures, page_name, page=PAGE):
-    """pictures: (name, RGBA image) in drawing order. page_name(n) names page n.
-    Returns (placements, pages as (file name, RGBA image)). A picture larger
-    than a page is left out (it stays a picture of its own)."""
+    """pictures: (name, RGBA image) in drawing order, and None where the next
+    picture starts a new page. page_name(n) names page n. Returns (placements,
+    pages as (file name, RGBA image)). A picture larger than a page is left
+    out (it stays a picture of its own)."""
     from PIL import Image
 
     placements = []
     boxes = []
-    for name, img in pictures:
+    for entry in pictures:
+        if entry is None:
+            boxes.append(None)
+            continue
+        name, img = entry
         box = trim_box(img)
         if box is None:
             placements.append(Placement(name, ""))
@@ -124,14 +131,33 @@ def pack(sheet: str, pictures, page_name, page=PAGE):
     # Each rectangle keeps a gutter of half the width all round; the page's
     # own edges need none (the texture's edge clamp is the picture's), so the
     # packing area is a gutter larger than the page and shifted by half of it.
+    # The pictures between two new-page marks are a group. A group that fits
+    # on one page goes there tallest first (the tightest packing; within one
+    # page the drawing order costs nothing); a larger one fills pages in sheet
+    # order.
+    groups = [[]]
+    for entry in boxes:
+        if entry is None:
+            groups.append([])
+        else:
+            groups[-1].append(entry)
     pages = []      # [Shelves, [(name, img, box, x, y)]]
-    for name, img, box in boxes:
-        w, h = box[2] - box[0], box[3] - box[1]
-        spot = pages[-1][0].place(w + GUTTER, h + GUTTER) if pages else None
-        if spot is None:
-            pages.append([Shelves(page + GUTTER), []])
-            spot = pages[-1][0].place(w + GUTTER, h + GUTTER)
-        pages[-1][1].append((name, img, box, spot[0], spot[1]))
+    for group in groups:
+        if not group:
+            continue
+        own = own_page(group, page)
+        if own is not None:
+            pages.append(own)
+            continue
+        fresh = True    # every group starts a page of its own
+        for name, img, box in group:
+            w, h = box[2] - box[0], box[3] - box[1]
+            spot = pages[-1][0].place(w + GUTTER, h + GUTTER) if pages and not fresh else None
+            fresh = False
+            if spot is None:
+                pages.append([Shelves(page + GUTTER), []])
+                spot = pages[-1][0].place(w + GUTTER, h + GUTTER)
+            pages[-1][1].append((name, img, box, spot[0], spot[1]))
 
     out_pages = []
     for n, (shelves, items) in enumerate(pages):
@@ -149,6 +175,18 @@ def pack(sheet: str, pictures, page_name, page=PAGE):
                                         lo == 255 and box == (0, 0, img.width, img.height)))
         out_pages.append((fname, sheet_img))
     return placements, out_pages
+
+
+def own_page(group, page):
+    """The group on one page, tallest first, or None when it needs more."""
+    shelves, items = Shelves(page + GUTTER), []
+    for name, img, box in sorted(group, key=lambda e: (-(e[2][3] - e[2][1]), -(e[2][2] - e[2][0]))):
+        w, h = box[2] - box[0], box[3] - box[1]
+        spot = shelves.place(w + GUTTER, h + GUTTER)
+        if spot is None:
+            return None
+        items.append((name, img, box, spot[0], spot[1]))
+    return [shelves, items]
 
 
 def extrude(page_img, img, box, x, y):

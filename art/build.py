@@ -243,7 +243,8 @@ def make_atlases(out_dir: Path, assets, cache, jobs):
     jobs_list = []
     for prefix in ("", SHARP_FOLDER):
         for sheet, names in members.items():
-            names = [prefix + n for n in names]
+            # The new-page marks hold for the sharp set's larger pages only.
+            names = [n if n == sheets.NEW_PAGE else prefix + n for n in names if prefix or n != sheets.NEW_PAGE]
             h = hashlib.sha256((ATLAS_VERSION + sheet + prefix).encode())
             h.update(Path(atlas.__file__).read_bytes())
             for n in names:
@@ -257,6 +258,9 @@ def make_atlases(out_dir: Path, assets, cache, jobs):
             return key, old
         images = []
         for n in names:
+            if n == sheets.NEW_PAGE:
+                images.append(None)
+                continue
             with Image.open(out_dir / n) as im:
                 images.append((n, im.convert("RGBA")))
         placements, pages = atlas.pack(key, images, lambda i: f"{key}-{i}.png")

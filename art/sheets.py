@@ -8,20 +8,31 @@ Left out on purpose: the side art (drawn only beside the design area), the
 particle textures (their own blend, so their own batch anyway) and the tooth
 panel's backdrop (a full-window picture shown only while the panel is open).
 A picture on no sheet, or too large for a page, is drawn from its own file.
+
+NEW_PAGE in a sheet starts a new page of the sharp set there (the 1x pages, a
+quarter of the size, are packed straight through): the teeth screen's pictures
+come in groups that show at different times (the water, the tools of the first
+tasks, the pliers with the tooth panel, the tools of the last four), and a page
+no picture of which is drawn any more gives its memory back.
 """
+
+NEW_PAGE = "|"
 
 TREATMENT_UI = ["shelf.png", "PRE.png", "NEXT.png"]
 TOP_MENU = ["MENU.png", "setting.png", "HOME.png", "soundon.png", "soundof.png"]
 
-TEETH_TOOLS = [
+# The tools and the task titles, by the tasks that show them: drill, brush and shower;
+# the germ remover; the pliers (with the tooth panel); the dot removers, the water
+# remover and the braces.
+TEETH_FIRST_TASKS = [
+    "REMOVE_CAVITY.png", "BRUSH_WITH_BUBBLES.png", "WASH_WITH_WATER.png",
     "brush_bubble.png", "brush.png", "brush_btn.png", "shower.png", "cavity_remover_btn.png",
-    "germs_remover_btn?.png", "black_dent_remover_*.png", "blackdot_remover_btn?.png",
-    "reddot_remover?.png", "remove_water.png",
 ]
-TEETH_TITLES = [
-    "REMOVE_CAVITY.png", "BRUSH_WITH_BUBBLES.png", "WASH_WITH_WATER.png", "REMOVE_GERMS.png",
-    "REMOVE_BLACK_DENT.png", "REMOVE_BALCK_DOT.png", "REMOVE_RED_DOT.png", "REMOVE_WATER_hint.png",
-    "SET_BRACES.png",
+TEETH_GERMS = ["REMOVE_GERMS.png", "germs_remover_btn?.png"]
+TEETH_PLIERS = ["REMOVE_BLACK_DENT.png", "black_dent_remover_*.png"]
+TEETH_LAST_TASKS = [
+    "REMOVE_BALCK_DOT.png", "REMOVE_RED_DOT.png", "REMOVE_WATER_hint.png", "SET_BRACES.png",
+    "blackdot_remover_btn?.png", "reddot_remover?.png", "remove_water.png",
 ]
 TEETH_DIRT = [
     "black_dot?.png", "red_dot?.png",
@@ -36,10 +47,16 @@ TEETH_MIDDLE = [
 
 
 def teeth(face, water, lips, teeth_rows, black, extra, closed, braces, thumbs):
-    return ([face, water, lips[0], lips[1]] + teeth_rows + TEETH_DIRT + [black] + extra + [lips[2]]
-            + TEETH_MIDDLE + [closed, "cavity_piece.png"] + TREATMENT_UI + TEETH_TITLES
-            + TEETH_TOOLS + braces + GUIDE + ["teeth_sideview.png", "teeth_close.png", "teeth_bgTrasparent.png",
-                                      thumbs] + TOP_MENU + ["next_view.png"])
+    # First what every task shows (the face, the mouth, the shelf's buttons, the guide,
+    # the menu), then each group that shows only for a while on pages of its own.
+    return ([face, lips[0], lips[1]] + teeth_rows + TEETH_DIRT + [black] + extra + [lips[2]]
+            + TEETH_MIDDLE + [closed, "cavity_piece.png"] + TREATMENT_UI + GUIDE + ["teeth_bgTrasparent.png"]
+            + TOP_MENU + ["next_view.png"]
+            + [NEW_PAGE, water]
+            + [NEW_PAGE] + TEETH_FIRST_TASKS
+            + [NEW_PAGE] + TEETH_GERMS
+            + [NEW_PAGE] + TEETH_PLIERS + ["teeth_sideview.png", "teeth_close.png", thumbs]
+            + [NEW_PAGE] + TEETH_LAST_TASKS + braces)
 
 
 def tongue(character):
@@ -75,15 +92,22 @@ SHEETS = {
 
 
 def members(names):
-    """Each sheet's pictures, in sheet order, from the pictures made."""
+    """Each sheet's pictures, in sheet order, from the pictures made (with the
+    sheet's NEW_PAGE marks where they fall between two pictures)."""
     import fnmatch
     out = {}
     for sheet, patterns in SHEETS.items():
         taken, order = set(), []
         for pattern in patterns:
+            if pattern == NEW_PAGE:
+                if order and order[-1] != NEW_PAGE:
+                    order.append(NEW_PAGE)
+                continue
             for name in sorted(n for n in names if fnmatch.fnmatchcase(n, pattern)):
                 if name not in taken:
                     taken.add(name)
                     order.append(name)
+        while order and order[-1] == NEW_PAGE:
+            order.pop()
         out[sheet] = order
     return out

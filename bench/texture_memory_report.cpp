@@ -5,14 +5,22 @@
 // the frames of a transition count for the screen coming in (both are held
 // then). The goal: no screen above 96 MB with the sharp set.
 //
-//   texture_memory_report [--budget MB]    exit status 1 when a screen is above it
+//   texture_memory_report [--budget MB] [--held] [--sharp-only]
+//
+// Exit status 1 when a screen is above the budget. --held also lists, for
+// each screen with the sharp set, the textures alive when it held the most
+// (at the end of that frame): atlas pages, pictures of their own and render
+// targets, largest first. --sharp-only skips the play at 1x (quicker).
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "audio/audio_engine.h"
 #include "base/file_utils.h"
@@ -22,6 +30,8 @@
 #include "platform/gl_view.h"
 #include "platform/headless_runtime.h"
 #include "playthrough/player.h"
+#include "render/texture.h"
+#include "render/texture_cache.h"
 
 using namespace sprout;
 
@@ -37,8 +47,22 @@ std::string drawnScreen() {
     return s->getName();
 }
 
-// Peak bytes by screen name for one density.
-std::map<std::string, std::size_t> measure(int w, int h) {
+// The textures on the GPU now, as (bytes, name), largest first.
+using Held = std::vector<std::pair<std::size_t, std::string>>;
+Held heldNow() {
+    Held out;
+    TextureCache::instance().forEach([&](Texture2D* t) {
+        if (t && t->glName() && !t->glTexture()->isRenderTarget() && t->glTexture() == t)
+            out.emplace_back(t->byteSize(), t->name());
+    });
+    for (Texture2D* t : Texture2D::renderTargets())
+        if (t->glName()) out.emplace_back(t->byteSize(), "render target " + t->name());
+    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    return out;
+}
+
+// Peak bytes by screen name for one density, and what was held then.
+std::map<std::string, std::size_t> measure(int w, int h, std::map<std::string, Held>* held) {
     std::map<std::string, std::size_t> peaks;
     HeadlessRuntime::Options o;
     o.width = static_cast<float>(w);
@@ -63,7 +87,10 @@ std::map<std::string, std::size_t> measure(int w, int h) {
     Director::instance().addFrameHook([&] {
         if (!last.empty()) {
             std::size_t& p = peaks[last];
-            if (r.peakTextureBytes() > p) p = r.peakTextureBytes();
+            if (r.peakTextureBytes() > p) {
+                p = r.peakTextureBytes();
+                if (held) (*held)[last] = heldNow();
+            }
         }
         r.resetPeakTextureBytes();
         last = drawnScreen();
@@ -90,10 +117,13 @@ std::map<std::string, std::size_t> measure(int w, int h) {
 
 int main(int argc, char** argv) {
     double budget = 96.0;
+    bool listHeld = false, sharpOnly = false;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--budget") && i + 1 < argc) budget = std::atof(argv[++i]);
+        else if (!std::strcmp(argv[i], "--held")) listHeld = true;
+        else if (!std::strcmp(argv[i], "--sharp-only")) sharpOnly = true;
         else {
-            std::fprintf(stderr, "usage: %s [--budget MB]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--budget MB] [--held] [--sharp-only]\n", argv[0]);
             return 2;
         }
     }
@@ -102,8 +132,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     setLogSink([](std::string_view) {});
-    const auto one = measure(1024, 768);
-    const auto two = measure(2048, 1536);
+    std::map<std::string, Held> held;
+    const auto one = sharpOnly ? std::map<std::string, std::size_t>() : measure(1024, 768, nullptr);
+    const auto two = measure(2048, 1536, listHeld ? &held : nullptr);
     setLogSink(nullptr);
     std::printf("peak texture memory per screen over a play of both patients (MB, show-all)\n");
     std::printf("%-24s %10s %14s\n", "screen", "1x 1024x768", "2x 2048x1536");
@@ -117,5 +148,10 @@ int main(int argc, char** argv) {
         std::printf("%-24s %10.1f %14.1f%s\n", kv.first.c_str(), a, b, b > budget ? "  over the budget" : "");
     }
     std::printf("budget %.0f MB with the sharp set: %s\n", budget, over ? "exceeded" : "kept");
+    for (const auto& kv : held) {
+        std::printf("\n%s with the sharp set, at its peak:\n", kv.first.c_str());
+        for (const auto& t : kv.second)
+            std::printf("  %7.1f MB  %s\n", static_cast<double>(t.first) / mb, t.second.c_str());
+    }
     return over ? 1 : 0;
 }

@@ -32,10 +32,6 @@ namespace {
 class OpenAlBackend final : public Backend {
 public:
     ~OpenAlBackend() override {
-        if (uploadContext_) {
-            if (setThreadContext_) setThreadContext_(nullptr);
-            alcDestroyContext(uploadContext_);
-        }
         if (context_) {
             alcMakeContextCurrent(context_);
             if (!sources_.empty()) {
@@ -99,11 +95,11 @@ public:
             alSourcef(s, AL_ROLLOFF_FACTOR, 0.f);
             if (direct) alSourcei(s, AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
         }
-        if (alcIsExtensionPresent(device_, "ALC_EXT_thread_local_context")) {
-            setThreadContext_ = reinterpret_cast<PFNALCSETTHREADCONTEXTPROC>(
-                alcGetProcAddress(device_, "alcSetThreadContext"));
-            if (setThreadContext_) uploadContext_ = alcCreateContext(device_, nullptr);
-        }
+        // OpenAL Soft (the one with thread-local contexts) takes calls from any
+        // thread: the decoding thread makes its buffers through the current
+        // context. (A context of its own for that would cost 8 MB of mixing
+        // state for 256 voices it never plays.)
+        anyThread_ = alcIsExtensionPresent(device_, "ALC_EXT_thread_local_context") == ALC_TRUE;
         if (!loopback) measureLatency();
         return {};
     }
@@ -111,25 +107,20 @@ public:
     std::string_view name() const override { return loopback_ ? "loopback" : "openal"; }
     int voiceCount() const override { return static_cast<int>(sources_.size()); }
 
-    bool buffersFromAnyThread() const override { return uploadContext_ != nullptr; }
+    bool buffersFromAnyThread() const override { return anyThread_; }
 
     std::uint32_t createBuffer(const std::int16_t* pcm, std::size_t frames) override {
         const std::size_t bytes = frames * kChannels * sizeof(std::int16_t);
         if (frames == 0 || bytes > static_cast<std::size_t>(INT_MAX)) return 0;
-        if (!uploadContext_) return makeBuffer(pcm, bytes);
-        setThreadContext_(uploadContext_);
-        const std::uint32_t b = makeBuffer(pcm, bytes);
-        setThreadContext_(nullptr);  // the thread's calls go to the main context again
-        return b;
-    }
-
-    std::uint32_t makeBuffer(const std::int16_t* pcm, std::size_t bytes) {
-        alGetError();
+        // Success is read from the buffer itself, not from the context's error
+        // state, which the frame thread's calls share.
         ALuint b = 0;
         alGenBuffers(1, &b);
-        if (alGetError() != AL_NO_ERROR) return 0;
+        if (b == 0 || !alIsBuffer(b)) return 0;
         alBufferData(b, AL_FORMAT_STEREO16, pcm, static_cast<ALsizei>(bytes), kSampleRate);
-        if (alGetError() != AL_NO_ERROR) {
+        ALint size = 0;
+        alGetBufferi(b, AL_SIZE, &size);
+        if (size != static_cast<ALint>(bytes)) {
             alDeleteBuffers(1, &b);
             return 0;
         }
@@ -213,8 +204,7 @@ private:
 
     ALCdevice* device_ = nullptr;
     ALCcontext* context_ = nullptr;
-    ALCcontext* uploadContext_ = nullptr;  // other threads' context, for making buffers
-    PFNALCSETTHREADCONTEXTPROC setThreadContext_ = nullptr;
+    bool anyThread_ = false;  // buffers may be made on any thread
     std::vector<ALuint> sources_;
     bool loopback_ = false;
     LPALCRENDERSAMPLESSOFT renderSamples_ = nullptr;

@@ -593,6 +593,9 @@ void GLRenderer::beginFrame() {
 
 void GLRenderer::endFrame() {
     flush();
+    // Pictures and atlas pages a screen stopped drawing (the tools of a task
+    // done, a panel closed) give their GPU memory back while the screen goes on.
+    if (frame_ % kIdleCheckFrames == 0 && frame_ > kIdleFrames) releasePicturesNotDrawnSince(frame_ - kIdleFrames);
     finishStats();
 }
 
@@ -698,12 +701,14 @@ void GLRenderer::keepTargets() {
     }
 }
 
-void GLRenderer::releasePicturesNotDrawnThisFrame() {
+void GLRenderer::releasePicturesNotDrawnThisFrame() { releasePicturesNotDrawnSince(frame_); }
+
+void GLRenderer::releasePicturesNotDrawnSince(std::uint64_t frame) {
     if (!ready_) return;
     flush();
-    TextureCache::instance().forEach([this](Texture2D* t) {
+    TextureCache::instance().forEach([this, frame](Texture2D* t) {
         if (!t || t->isRenderTarget() || !t->glName() || t->glGeneration() != generation_) return;
-        if (t->drawnInFrame() == frame_ || preparedEntry(t)) return;
+        if (t->drawnInFrame() >= frame || preparedEntry(t)) return;
         deleteNames(t->glName(), t->glFramebuffer(), generation_);
         t->setGl(0, 0, 0);
     });

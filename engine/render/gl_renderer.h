@@ -8,7 +8,8 @@
 // stretched over it (exact fit), or drawn centred with its proportions kept and
 // every draw clipped to that design area except side art (show-all). Render
 // targets use their own projection of one unit per texel. Textures are uploaded on first use (decode
-// once, upload once, the CPU copy dropped).
+// once, upload once, the CPU copy dropped). A picture or atlas page not drawn
+// for two seconds gives its GPU copy back; drawn again, it is read again.
 //
 // A lost GL context: the platform calls contextLost() when the old context is
 // gone and contextRestored() once a new one is current. Shaders and buffers are
@@ -69,6 +70,15 @@ public:
     void prepare(Texture2D* texture) override;
     bool uploadPrepared(std::size_t budget) override;
     void forgetPrepared() override;
+    // Frees the GPU copy of every picture and atlas page (render targets
+    // aside) last drawn before `frame` (frames are counted by beginFrame);
+    // one drawn again is uploaded again from its file.
+    void releasePicturesNotDrawnSince(std::uint64_t frame);
+    // Every kIdleCheckFrames frames, endFrame frees what was not drawn in the
+    // last kIdleFrames (two seconds at 60 frames a second).
+    static constexpr std::uint64_t kIdleFrames = 120;
+    static constexpr std::uint64_t kIdleCheckFrames = 30;
+    std::uint64_t frame() const { return frame_; }
     void contextLost();
     void contextRestored();
     std::uint32_t generation() const { return generation_; }

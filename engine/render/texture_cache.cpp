@@ -194,7 +194,12 @@ Texture2D* TextureCache::addImage(std::string_view file) {
             const float sets[2] = {sharp_ ? 2.f : 1.f, 1.f};
             for (int i = 0; i < (sharp_ ? 2 : 1); ++i) {
                 const std::string listedAs = (sets[i] == 2.f ? std::string(kSharpFolder) : std::string()) + key;
-                if (!listed_.count(listedAs)) continue;
+                if (!listed_.count(listedAs)) {
+                    // A sharp picture of its own (one too large for a page)
+                    // is drawn from its file, not from a page of the 1x set.
+                    if (sets[i] == 2.f && !FileUtils::instance().fullPathFor(listedAs).empty()) break;
+                    continue;
+                }
                 // A file of that name earlier in the search path than the
                 // manifest's folder is the picture asked for.
                 const std::string own = FileUtils::instance().fullPathFor(listedAs);

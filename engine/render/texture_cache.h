@@ -6,7 +6,9 @@
 // Two picture sets: the 1x pictures by their names, and the sharp set of the
 // same pictures at twice the pixels in the "2x/" folder beside them. At a
 // content scale of 2 a picture comes from the sharp set (and keeps its size
-// in points); one missing there falls back to its 1x file, logged once.
+// in points); one missing there falls back to its 1x file, logged once. A
+// sharp picture on no page of the sharp set (one larger than a page) comes
+// from its own sharp file, never from a page of the 1x set.
 //
 // Atlases: the resources' "manifest.tsv" says which pictures lie on which
 // atlas page (one sheet of pages per screen, for each set) and where. Such a

@@ -380,6 +380,60 @@ TEST_F(RenderAtlas, ARenderTextureIsShownOnlyWhereItWasDrawnInto) {
     EXPECT_TRUE(near(frame().atBottomUp(40, 20), kBlue));
 }
 
+// A page none of whose pictures was drawn for a while (a task's tools once the
+// task is done) gives its GPU memory back while the screen goes on; a page
+// drawn every frame keeps it, and one shown again is uploaded again and drawn.
+TEST_F(RenderAtlas, APageNotDrawnForTwoSecondsGivesItsMemoryBackUntilItIsDrawnAgain) {
+    manifest(rows());
+    Scene* scene = runScene();
+    Sprite* kept = Sprite::create("dot.png");  // page s1, drawn every frame
+    Sprite* idle = Sprite::create("white.png");  // page s2
+    kept->setPosition(20.f, 20.f);
+    idle->setPosition(44.f, 44.f);
+    scene->addChild(kept);
+    scene->addChild(idle);
+    runtime_->step();
+    const std::size_t both = 20u * 10u * 4u + 10u * 4u * 4u;
+    EXPECT_EQ(gl().texturesHeld(), 2);
+    EXPECT_EQ(gl().textureBytes(), both);
+    const int uploads = gl().textureUploads();
+    idle->setVisible(false);
+    const int idleFrames = static_cast<int>(GLRenderer::kIdleFrames);
+    const int check = static_cast<int>(GLRenderer::kIdleCheckFrames);
+    runtime_->step(idleFrames - check);
+    EXPECT_EQ(gl().texturesHeld(), 2) << "freed before it was idle for long";
+    runtime_->step(2 * check);
+    EXPECT_EQ(gl().texturesHeld(), 1);
+    EXPECT_EQ(gl().textureBytes(), 20u * 10u * 4u);
+    EXPECT_EQ(TextureCache::instance().pageCount(), 2u);  // the picture and its page stay known
+    idle->setVisible(true);
+    runtime_->step();
+    EXPECT_EQ(gl().textureUploads(), uploads + 1);
+    EXPECT_EQ(gl().textureBytes(), both);
+    const Frame f = frame();
+    EXPECT_TRUE(near(f.atBottomUp(44, 44), kWhite));
+    EXPECT_TRUE(near(f.atBottomUp(20, 20), kRed));
+}
+
+// With the sharp set, a picture whose sharp file lies on no page (one too large
+// for a page) is its own sharp file, not its 1x twin's place on a 1x page.
+TEST_F(RenderAtlas, ASharpPictureOnNoPageIsItsOwnSharpFileNotA1xPage) {
+    std::filesystem::create_directories(pictures_.file("2x"));
+    picture("2x/green.png", plain(8, 8, kBlue));
+    manifest(rows());  // green.png on 1x pages only
+    TextureCache::instance().setContentScale(2.f);
+    Scene* scene = runScene();
+    Sprite* g = Sprite::create("green.png");
+    g->setPosition(32.f, 32.f);
+    scene->addChild(g);
+    runtime_->step();
+    EXPECT_EQ(g->getContentSize(), Size(4.f, 4.f));
+    EXPECT_EQ(TextureCache::instance().pageCount(), 0u);
+    EXPECT_EQ(gl().textureBytes(), 8u * 8u * 4u);
+    EXPECT_TRUE(near(frame().atBottomUp(32, 32), kBlue));
+    TextureCache::instance().setContentScale(1.f);
+}
+
 TEST_F(RenderAtlas, ALargeOpaquePictureIsDrawnWithoutBlending) {
     for (int atlas = 0; atlas < 2; ++atlas) {
         SCOPED_TRACE(atlas ? "on a page, known to be opaque" : "its own file, not known");

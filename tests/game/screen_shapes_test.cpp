@@ -387,41 +387,55 @@ TEST_F(ScreenShapesOnce, TheFadeCoversTheBandsToo) {
     EXPECT_GT(after, 150.0);
 }
 
-// Every treatment screen is left for patient selection again and again: what
-// the GL renderer holds there, and what the texture cache holds, is the same
-// after ten treatments as after one, and no more than on the first visit.
+// Every treatment screen is left for patient selection again and again, with
+// the 1x pictures and with the sharp set: what the GL renderer holds there, and
+// what the texture cache holds, is the same after ten treatments as after one,
+// and no more than on the first visit. Each treatment opens and closes the
+// tooth panel (its backdrop is a picture of its own, loaded only then).
 TEST_F(ScreenShapesOnce, PatientSelectionHoldsTheSameTexturesAfterTenTreatments) {
-    ShapedGame g(1024, 768, ResolutionPolicy::ShowAll);
-    if (!g.ok()) GTEST_SKIP() << "no GLES2 context";
-    g.launch();
-    Director& d = Director::instance();
-    auto visit = [&](Scene* s) {
-        d.replaceScene(s);
-        g.rt->step(3);
-    };
-    visit(Level_Screen::scene());
-    const std::size_t firstBytes = g.view->renderer().textureBytes();
-    const std::size_t firstCount = TextureCache::instance().size();
-    const int firstHeld = g.view->renderer().texturesHeld();
-    std::size_t bytes[11] = {}, count[11] = {};
-    int held[11] = {};
-    for (int i = 1; i <= 10; ++i) {
-        const bool girl = i % 2 == 1;
-        visit(girl ? Dent_View::scene() : Dent_View_Boy::scene());
-        visit(girl ? Tongue_view::scene() : Tongue_view_Boy::scene());
-        visit(girl ? Normal_View_Done::scene() : Normal_View_Done_Boy::scene());
+    const Size2 densities[] = {{"1024x768", 1024, 768, false}, {"2048x1536", 2048, 1536, true}};
+    for (const Size2& size : densities) {
+        SCOPED_TRACE(size.name);
+        ShapedGame g(size.w, size.h, ResolutionPolicy::ShowAll);
+        if (!g.ok()) GTEST_SKIP() << "no GLES2 context";
+        g.launch();
+        EXPECT_EQ(TextureCache::instance().contentScale(), size.sharp ? 2.f : 1.f);
+        Director& d = Director::instance();
+        auto visit = [&](Scene* s) {
+            d.replaceScene(s);
+            g.rt->step(3);
+        };
         visit(Level_Screen::scene());
-        bytes[i] = g.view->renderer().textureBytes();
-        count[i] = TextureCache::instance().size();
-        held[i] = g.view->renderer().texturesHeld();
+        const std::size_t firstBytes = g.view->renderer().textureBytes();
+        const std::size_t firstCount = TextureCache::instance().size();
+        const int firstHeld = g.view->renderer().texturesHeld();
+        std::size_t bytes[11] = {}, count[11] = {};
+        int held[11] = {};
+        for (int i = 1; i <= 10; ++i) {
+            const bool girl = i % 2 == 1;
+            visit(girl ? Dent_View::scene() : Dent_View_Boy::scene());
+            Scene* running = d.getRunningScene();
+            ASSERT_TRUE(running && !running->getChildren().empty());
+            auto* teethScreen = static_cast<teeth::TeethScreen*>(running->getChildren().front());
+            teethScreen->display_TeethPanel();
+            g.rt->step(2);
+            teethScreen->close_teethPanel();
+            g.rt->step(2);
+            visit(girl ? Tongue_view::scene() : Tongue_view_Boy::scene());
+            visit(girl ? Normal_View_Done::scene() : Normal_View_Done_Boy::scene());
+            visit(Level_Screen::scene());
+            bytes[i] = g.view->renderer().textureBytes();
+            count[i] = TextureCache::instance().size();
+            held[i] = g.view->renderer().texturesHeld();
+        }
+        EXPECT_EQ(bytes[10], bytes[1]);
+        EXPECT_EQ(count[10], count[1]);
+        EXPECT_EQ(held[10], held[1]);
+        EXPECT_LE(held[1], firstHeld);
+        EXPECT_LE(bytes[1], firstBytes);
+        EXPECT_LE(count[1], firstCount);
+        EXPECT_GT(bytes[1], 0u);
     }
-    EXPECT_EQ(bytes[10], bytes[1]);
-    EXPECT_EQ(count[10], count[1]);
-    EXPECT_EQ(held[10], held[1]);
-    EXPECT_LE(held[1], firstHeld);
-    EXPECT_LE(bytes[1], firstBytes);
-    EXPECT_LE(count[1], firstCount);
-    EXPECT_GT(bytes[1], 0u);
 }
 
 }  // namespace
