@@ -594,8 +594,10 @@ void GLRenderer::beginFrame() {
 void GLRenderer::endFrame() {
     flush();
     // Pictures and atlas pages a screen stopped drawing (the tools of a task
-    // done, a panel closed) give their GPU memory back while the screen goes on.
-    if (frame_ % kIdleCheckFrames == 0 && frame_ > kIdleFrames) releasePicturesNotDrawnSince(frame_ - kIdleFrames);
+    // done, a panel closed) give their GPU memory back while the screen goes
+    // on, when the screen holds more than the mark.
+    if (frame_ % kIdleCheckFrames == 0 && frame_ > kIdleFrames && textureBytes() > idleReleaseAbove_)
+        releasePicturesNotDrawnSince(frame_ - kIdleFrames);
     finishStats();
 }
 

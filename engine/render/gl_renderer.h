@@ -74,10 +74,17 @@ public:
     // aside) last drawn before `frame` (frames are counted by beginFrame);
     // one drawn again is uploaded again from its file.
     void releasePicturesNotDrawnSince(std::uint64_t frame);
-    // Every kIdleCheckFrames frames, endFrame frees what was not drawn in the
-    // last kIdleFrames (two seconds at 60 frames a second).
+    // Every kIdleCheckFrames frames, while more than idleReleaseAbove() bytes
+    // of textures are held, endFrame frees what was not drawn in the last
+    // kIdleFrames (two seconds at 60 frames a second). Below that mark nothing
+    // idle is freed: a picture freed mid-screen and shown again decodes on the
+    // frame thread, which costs a visible hitch; the default mark lies above
+    // what any screen holds at 1x, so only the sharp set pays that price.
     static constexpr std::uint64_t kIdleFrames = 120;
     static constexpr std::uint64_t kIdleCheckFrames = 30;
+    static constexpr std::size_t kDefaultIdleReleaseAbove = std::size_t{48} << 20;
+    void setIdleReleaseAbove(std::size_t bytes) { idleReleaseAbove_ = bytes; }
+    std::size_t idleReleaseAbove() const { return idleReleaseAbove_; }
     std::uint64_t frame() const { return frame_; }
     void contextLost();
     void contextRestored();
@@ -167,6 +174,7 @@ private:
     int uploads_ = 0;
     std::vector<Prepared> prepared_;
     std::uint64_t frame_ = 0;  // frames begun, to stamp what each draws
+    std::size_t idleReleaseAbove_ = kDefaultIdleReleaseAbove;
 };
 
 }  // namespace sprout

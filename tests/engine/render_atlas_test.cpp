@@ -381,10 +381,12 @@ TEST_F(RenderAtlas, ARenderTextureIsShownOnlyWhereItWasDrawnInto) {
 }
 
 // A page none of whose pictures was drawn for a while (a task's tools once the
-// task is done) gives its GPU memory back while the screen goes on; a page
-// drawn every frame keeps it, and one shown again is uploaded again and drawn.
+// task is done) gives its GPU memory back while the screen goes on, when the
+// screen holds more than the renderer's mark; a page drawn every frame keeps
+// it, and one shown again is uploaded again and drawn.
 TEST_F(RenderAtlas, APageNotDrawnForTwoSecondsGivesItsMemoryBackUntilItIsDrawnAgain) {
     manifest(rows());
+    gl().setIdleReleaseAbove(0);
     Scene* scene = runScene();
     Sprite* kept = Sprite::create("dot.png");  // page s1, drawn every frame
     Sprite* idle = Sprite::create("white.png");  // page s2
@@ -413,6 +415,30 @@ TEST_F(RenderAtlas, APageNotDrawnForTwoSecondsGivesItsMemoryBackUntilItIsDrawnAg
     const Frame f = frame();
     EXPECT_TRUE(near(f.atBottomUp(44, 44), kWhite));
     EXPECT_TRUE(near(f.atBottomUp(20, 20), kRed));
+}
+
+// Below the mark an idle page stays: showing it again costs no decode.
+TEST_F(RenderAtlas, AnIdlePageStaysWhileTheScreenHoldsLessThanTheMark) {
+    manifest(rows());
+    const std::size_t both = 20u * 10u * 4u + 10u * 4u * 4u;
+    gl().setIdleReleaseAbove(both);
+    Scene* scene = runScene();
+    Sprite* kept = Sprite::create("dot.png");
+    Sprite* idle = Sprite::create("white.png");
+    kept->setPosition(20.f, 20.f);
+    idle->setPosition(44.f, 44.f);
+    scene->addChild(kept);
+    scene->addChild(idle);
+    runtime_->step();
+    ASSERT_EQ(gl().textureBytes(), both);
+    const int uploads = gl().textureUploads();
+    idle->setVisible(false);
+    runtime_->step(static_cast<int>(GLRenderer::kIdleFrames + 2 * GLRenderer::kIdleCheckFrames));
+    EXPECT_EQ(gl().texturesHeld(), 2);
+    idle->setVisible(true);
+    runtime_->step();
+    EXPECT_EQ(gl().textureUploads(), uploads);
+    EXPECT_TRUE(near(frame().atBottomUp(44, 44), kWhite));
 }
 
 // With the sharp set, a picture whose sharp file lies on no page (one too large
