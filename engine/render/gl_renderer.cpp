@@ -5,12 +5,18 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 
 #include "base/log.h"
 #include "director/director.h"
 #include "render/texture.h"
 #include "render/texture_cache.h"
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace sprout {
 
@@ -53,6 +59,30 @@ void main() {
     gl_FragColor = v_color;
 }
 )";
+
+// Mesa's software driver bins every frame's triangles into 64 KB blocks and
+// frees them once the frame is drawn: tens of megabytes a frame with tens of
+// thousands of sprites. glibc gives free memory at the top of its heap back
+// to the system once 128 KB are free there, so each such frame faulted the
+// same pages in again (over a third of the frame thread's time). Up to 64 MB of
+// free heap now stay for reuse; frames as light as the game's free far less.
+void keepFreedHeapForReuse() {
+#if defined(__GLIBC__) && defined(M_TRIM_THRESHOLD)
+    static const bool once = mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024) != 0;
+    (void)once;
+#endif
+}
+
+// What each program is made of, in the order of GLRenderer::Program.
+struct ProgramSource {
+    const char* vertex;
+    const char* fragment;
+    bool textured;
+};
+const ProgramSource kProgramSources[] = {
+    {kVertexShader, kTexturedFragment, true},
+    {kVertexShader, kColourFragment, false},
+};
 
 GLRenderer* g_current = nullptr;
 std::uint32_t g_nextGeneration = 1;
@@ -108,6 +138,7 @@ int roundPx(float v) { return static_cast<int>(std::lround(v)); }
 }  // namespace
 
 GLRenderer::GLRenderer() {
+    keepFreedHeapForReuse();
     batch_.reserve(kMaxQuads);
     targets_.reserve(8);
     generation_ = g_nextGeneration++;
@@ -136,15 +167,15 @@ GLRenderer::~GLRenderer() {
 }
 
 bool GLRenderer::createObjects() {
-    programs_[kTextured] = link(kVertexShader, kTexturedFragment);
-    programs_[kColour] = link(kVertexShader, kColourFragment);
-    if (!programs_[kTextured] || !programs_[kColour]) {
+    static_assert(sizeof kProgramSources / sizeof kProgramSources[0] == kPrograms, "a source for every program");
+    // Only the program nearly every picture is drawn with is linked now; the
+    // others on their first use, so that starting up compiles no shader the
+    // first frames do not draw with.
+    std::fill(std::begin(programFailed_), std::end(programFailed_), false);
+    if (!ensureProgram(kTextured)) {
         logEngine("GL renderer: no shaders, nothing will be drawn");
         return false;
     }
-    for (int i = 0; i < kPrograms; ++i) projLocation_[i] = glGetUniformLocation(programs_[i], "u_projection");
-    glUseProgram(programs_[kTextured]);
-    glUniform1i(glGetUniformLocation(programs_[kTextured], "u_texture"), 0);
 
     std::vector<GLushort> indices(static_cast<size_t>(kMaxQuads) * 6);
     for (int q = 0; q < kMaxQuads; ++q) {
@@ -161,8 +192,27 @@ bool GLRenderer::createObjects() {
     glGenBuffers(1, &vertexBuffer_);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kMaxQuads * sizeof(Quad)), nullptr, GL_STREAM_DRAW);
+    ringQuads_ = 0;
     invalidateState();
     return glGetError() == GL_NO_ERROR;
+}
+
+bool GLRenderer::ensureProgram(int p) {
+    if (programs_[p]) return true;
+    if (programFailed_[p]) return false;
+    const ProgramSource& src = kProgramSources[p];
+    programs_[p] = link(src.vertex, src.fragment);
+    if (!programs_[p]) {
+        programFailed_[p] = true;
+        logEngine("GL renderer: shader program %d cannot be made; what it would draw is left out", p);
+        return false;
+    }
+    projLocation_[p] = glGetUniformLocation(programs_[p], "u_projection");
+    glUseProgram(programs_[p]);
+    curProgram_ = p;
+    if (src.textured) glUniform1i(glGetUniformLocation(programs_[p], "u_texture"), 0);
+    projDirty_[p] = true;
+    return true;
 }
 
 void GLRenderer::forgetObjects() {
@@ -179,8 +229,8 @@ void GLRenderer::invalidateState() {
     curProgram_ = -1;
     curTexture_ = 0xFFFFFFFFu;
     curBlend_ = BlendFunc{0xFFFFFFFFu, 0xFFFFFFFFu};
-    projDirty_[0] = projDirty_[1] = true;
-    if (!ready_ && !programs_[0]) return;
+    std::fill(std::begin(projDirty_), std::end(projDirty_), true);
+    if (!ready_ && !vertexBuffer_) return;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_DITHER);
@@ -351,6 +401,10 @@ void GLRenderer::flush() {
         return;
     }
     const int program = batchProgram_;
+    if (!ensureProgram(program)) {
+        batch_.clear();
+        return;
+    }
     if (curProgram_ != program) {
         glUseProgram(programs_[program]);
         curProgram_ = program;
@@ -361,7 +415,7 @@ void GLRenderer::flush() {
         glUniform4f(projLocation_[program], kx, ky, -1.f - u.origin.x * kx, -1.f - u.origin.y * ky);
         projDirty_[program] = false;
     }
-    if (program == kTextured && curTexture_ != batchTexture_) {
+    if (program != kColour && curTexture_ != batchTexture_) {
         glBindTexture(GL_TEXTURE_2D, batchTexture_);
         curTexture_ = batchTexture_;
     }
@@ -375,9 +429,19 @@ void GLRenderer::flush() {
         if (!opaque) glBlendFunc(batchBlend_.src, batchBlend_.dst);
         curBlend_ = batchBlend_;
     }
+    // The vertex buffer keeps its storage and is filled as a ring: each batch
+    // goes after the previous one, and the draw reaches it through the index
+    // buffer's offset (quad q's indices name vertices 4q to 4q + 3), so no
+    // attribute is pointed anew. Replacing the storage each time instead
+    // (glBufferData) has a software driver allocate and fault in new memory
+    // for every batch.
     const int n = static_cast<int>(batch_.size());
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * sizeof(Quad)), batch_.data(), GL_STREAM_DRAW);
-    glDrawElements(GL_TRIANGLES, n * 6, GL_UNSIGNED_SHORT, nullptr);
+    if (ringQuads_ + n > kMaxQuads) ringQuads_ = 0;
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(ringQuads_ * sizeof(Quad)),
+                    static_cast<GLsizeiptr>(n * sizeof(Quad)), batch_.data());
+    glDrawElements(GL_TRIANGLES, n * 6, GL_UNSIGNED_SHORT,
+                   reinterpret_cast<const void*>(static_cast<std::uintptr_t>(ringQuads_) * 6 * sizeof(GLushort)));
+    ringQuads_ += n;
     countDraw(n);
     batch_.clear();
 }
@@ -385,7 +449,7 @@ void GLRenderer::flush() {
 void GLRenderer::applyTarget(Target& t) {
     glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
     glViewport(0, 0, t.width, t.height);
-    projDirty_[0] = projDirty_[1] = true;
+    std::fill(std::begin(projDirty_), std::end(projDirty_), true);
     applyClip(t);
 }
 

@@ -94,6 +94,9 @@ private:
     enum Program { kTextured = 0, kColour = 1, kPrograms = 2 };
 
     bool createObjects();
+    // Links program `p` when it has not been yet; false when it cannot be
+    // (logged the first time).
+    bool ensureProgram(int p);
     void forgetObjects();
     void invalidateState();
     // GL name of the texture, uploading (or creating a render target) when it
@@ -114,10 +117,12 @@ private:
 
     bool ready_ = false;
     std::uint32_t generation_ = 0;
-    std::uint32_t programs_[kPrograms] = {0, 0};
+    std::uint32_t programs_[kPrograms] = {0, 0};  // 0: not linked yet
+    bool programFailed_[kPrograms] = {false, false};
     int projLocation_[kPrograms] = {-1, -1};
     std::uint32_t vertexBuffer_ = 0;
     std::uint32_t indexBuffer_ = 0;
+    int ringQuads_ = 0;  // quads written into the vertex buffer since it last wrapped
 
     int surfaceW_ = 1, surfaceH_ = 1;
     std::uint32_t surfaceFbo_ = 0;
