@@ -42,6 +42,30 @@ void main() {
 }
 )";
 
+// Pictures drawn untinted and fully opaque (white vertices, nearly every
+// sprite) skip the colour: one attribute and four varyings fewer for the
+// driver to set up per triangle and interpolate per pixel, and the same pixels,
+// as the texel times white is the texel.
+const char* const kUntintedVertexShader = R"(#version 100
+attribute vec2 a_position;
+attribute vec2 a_texCoord;
+uniform vec4 u_projection;
+varying vec2 v_texCoord;
+void main() {
+    gl_Position = vec4(a_position * u_projection.xy + u_projection.zw, 0.0, 1.0);
+    v_texCoord = a_texCoord;
+}
+)";
+
+const char* const kUntintedFragment = R"(#version 100
+precision mediump float;
+varying vec2 v_texCoord;
+uniform sampler2D u_texture;
+void main() {
+    gl_FragColor = texture2D(u_texture, v_texCoord);
+}
+)";
+
 const char* const kTexturedFragment = R"(#version 100
 precision mediump float;
 varying vec2 v_texCoord;
@@ -82,6 +106,7 @@ struct ProgramSource {
 const ProgramSource kProgramSources[] = {
     {kVertexShader, kTexturedFragment, true},
     {kVertexShader, kColourFragment, false},
+    {kUntintedVertexShader, kUntintedFragment, true},
 };
 
 GLRenderer* g_current = nullptr;
@@ -135,6 +160,12 @@ GLuint link(const char* vs, const char* fs) {
 
 int roundPx(float v) { return static_cast<int>(std::lround(v)); }
 
+// Whether any corner of the quad is tinted or less than fully opaque.
+bool tinted(const Quad& q) {
+    const Color4B white;
+    return !(q.bl.color == white && q.br.color == white && q.tl.color == white && q.tr.color == white);
+}
+
 }  // namespace
 
 GLRenderer::GLRenderer() {
@@ -172,7 +203,7 @@ bool GLRenderer::createObjects() {
     // others on their first use, so that starting up compiles no shader the
     // first frames do not draw with.
     std::fill(std::begin(programFailed_), std::end(programFailed_), false);
-    if (!ensureProgram(kTextured)) {
+    if (!ensureProgram(kUntinted)) {
         logEngine("GL renderer: no shaders, nothing will be drawn");
         return false;
     }
@@ -389,6 +420,7 @@ void GLRenderer::drawQuads(Texture2D* texture, BlendFunc blend, const Quad* quad
         batchTexture_ = name;
         batchBlend_ = blend;
         batchProgram_ = program;
+        batchTinted_ = batchTinted_ || tinted(quads[i]);
         batch_.push_back(quads[i]);
         countBlended(area * perUnit);
     }
@@ -400,9 +432,12 @@ void GLRenderer::flush() {
         batch_.clear();
         return;
     }
-    const int program = batchProgram_;
+    int program = batchProgram_ == kTextured && !batchTinted_ ? kUntinted : batchProgram_;
+    // The untinted program draws the same pixels as the tinted one with white.
+    if (program == kUntinted && !ensureProgram(kUntinted)) program = kTextured;
     if (!ensureProgram(program)) {
         batch_.clear();
+        batchTinted_ = false;
         return;
     }
     if (curProgram_ != program) {
@@ -444,6 +479,7 @@ void GLRenderer::flush() {
     ringQuads_ += n;
     countDraw(n);
     batch_.clear();
+    batchTinted_ = false;
 }
 
 void GLRenderer::applyTarget(Target& t) {
@@ -680,6 +716,7 @@ void GLRenderer::contextLost() {
     // The old names died with the context: forget them, delete nothing.
     ready_ = false;
     batch_.clear();
+    batchTinted_ = false;
     for (GLuint& p : programs_) p = 0;
     vertexBuffer_ = indexBuffer_ = 0;
     liveTextures_.clear();
