@@ -28,55 +28,49 @@ constexpr int kMaxQuads = 16384;
 static_assert(sizeof(QuadVertex) == 20, "vertex layout is 2 floats, 2 floats, 4 bytes");
 static_assert(sizeof(Quad) == 4 * sizeof(QuadVertex), "a quad is four vertices");
 
-const char* const kVertexShader = R"(#version 100
-attribute vec2 a_position;
-attribute vec2 a_texCoord;
-attribute vec4 a_color;
-uniform vec4 u_projection;
-varying vec2 v_texCoord;
-varying lowp vec4 v_color;
-void main() {
-    gl_Position = vec4(a_position * u_projection.xy + u_projection.zw, 0.0, 1.0);
-    v_texCoord = a_texCoord;
-    v_color = a_color;
-}
-)";
-
+// Each shader is "#version 100", the program's defines, then one of these
+// bodies. TINTED adds the vertex colour, a premultiplied tint and opacity.
 // Pictures drawn untinted and fully opaque (white vertices, nearly every
-// sprite) skip the colour: one attribute and four varyings fewer for the
-// driver to set up per triangle and interpolate per pixel, and the same pixels,
-// as the texel times white is the texel.
-const char* const kUntintedVertexShader = R"(#version 100
+// sprite) leave it out: one attribute and four varyings fewer for the driver
+// to set up per triangle and interpolate per pixel, and the same pixels, as
+// the texel times white is the texel.
+const char* const kTinted = "#define TINTED 1\n";
+
+const char* const kVertexShader = R"(
 attribute vec2 a_position;
 attribute vec2 a_texCoord;
 uniform vec4 u_projection;
 varying vec2 v_texCoord;
+#ifdef TINTED
+attribute vec4 a_color;
+varying lowp vec4 v_color;
+#endif
 void main() {
     gl_Position = vec4(a_position * u_projection.xy + u_projection.zw, 0.0, 1.0);
     v_texCoord = a_texCoord;
+#ifdef TINTED
+    v_color = a_color;
+#endif
 }
 )";
 
-const char* const kUntintedFragment = R"(#version 100
+const char* const kTexturedFragment = R"(
 precision mediump float;
 varying vec2 v_texCoord;
 uniform sampler2D u_texture;
-void main() {
-    gl_FragColor = texture2D(u_texture, v_texCoord);
-}
-)";
-
-const char* const kTexturedFragment = R"(#version 100
-precision mediump float;
-varying vec2 v_texCoord;
+#ifdef TINTED
 varying lowp vec4 v_color;
-uniform sampler2D u_texture;
+#endif
 void main() {
+#ifdef TINTED
     gl_FragColor = texture2D(u_texture, v_texCoord) * v_color;
+#else
+    gl_FragColor = texture2D(u_texture, v_texCoord);
+#endif
 }
 )";
 
-const char* const kColourFragment = R"(#version 100
+const char* const kColourFragment = R"(
 precision mediump float;
 varying lowp vec4 v_color;
 void main() {
@@ -99,23 +93,24 @@ void keepFreedHeapForReuse() {
 
 // What each program is made of, in the order of GLRenderer::Program.
 struct ProgramSource {
-    const char* vertex;
+    const char* defines;
     const char* fragment;
     bool textured;
 };
 const ProgramSource kProgramSources[] = {
-    {kVertexShader, kTexturedFragment, true},
-    {kVertexShader, kColourFragment, false},
-    {kUntintedVertexShader, kUntintedFragment, true},
+    {kTinted, kTexturedFragment, true},
+    {kTinted, kColourFragment, false},
+    {"", kTexturedFragment, true},
 };
 
 GLRenderer* g_current = nullptr;
 std::uint32_t g_nextGeneration = 1;
 
-GLuint compile(GLenum type, const char* source) {
+GLuint compile(GLenum type, const char* defines, const char* body) {
     GLuint s = glCreateShader(type);
     if (!s) return 0;
-    glShaderSource(s, 1, &source, nullptr);
+    const char* parts[] = {"#version 100\n", defines, body};
+    glShaderSource(s, 3, parts, nullptr);
     glCompileShader(s);
     GLint ok = GL_FALSE;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -129,9 +124,9 @@ GLuint compile(GLenum type, const char* source) {
     return s;
 }
 
-GLuint link(const char* vs, const char* fs) {
-    GLuint v = compile(GL_VERTEX_SHADER, vs);
-    GLuint f = compile(GL_FRAGMENT_SHADER, fs);
+GLuint link(const char* defines, const char* fragment) {
+    GLuint v = compile(GL_VERTEX_SHADER, defines, kVertexShader);
+    GLuint f = compile(GL_FRAGMENT_SHADER, defines, fragment);
     if (!v || !f) {
         if (v) glDeleteShader(v);
         if (f) glDeleteShader(f);
@@ -232,7 +227,7 @@ bool GLRenderer::ensureProgram(int p) {
     if (programs_[p]) return true;
     if (programFailed_[p]) return false;
     const ProgramSource& src = kProgramSources[p];
-    programs_[p] = link(src.vertex, src.fragment);
+    programs_[p] = link(src.defines, src.fragment);
     if (!programs_[p]) {
         programFailed_[p] = true;
         logEngine("GL renderer: shader program %d cannot be made; what it would draw is left out", p);
