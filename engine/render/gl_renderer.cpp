@@ -5,12 +5,18 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 
 #include "base/log.h"
 #include "director/director.h"
 #include "render/texture.h"
 #include "render/texture_cache.h"
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace sprout {
 
@@ -22,31 +28,49 @@ constexpr int kMaxQuads = 16384;
 static_assert(sizeof(QuadVertex) == 20, "vertex layout is 2 floats, 2 floats, 4 bytes");
 static_assert(sizeof(Quad) == 4 * sizeof(QuadVertex), "a quad is four vertices");
 
-const char* const kVertexShader = R"(#version 100
+// Each shader is "#version 100", the program's defines, then one of these
+// bodies. TINTED adds the vertex colour, a premultiplied tint and opacity.
+// Pictures drawn untinted and fully opaque (white vertices, nearly every
+// sprite) leave it out: one attribute and four varyings fewer for the driver
+// to set up per triangle and interpolate per pixel, and the same pixels, as
+// the texel times white is the texel.
+const char* const kTinted = "#define TINTED 1\n";
+
+const char* const kVertexShader = R"(
 attribute vec2 a_position;
 attribute vec2 a_texCoord;
-attribute vec4 a_color;
 uniform vec4 u_projection;
 varying vec2 v_texCoord;
+#ifdef TINTED
+attribute vec4 a_color;
 varying lowp vec4 v_color;
+#endif
 void main() {
     gl_Position = vec4(a_position * u_projection.xy + u_projection.zw, 0.0, 1.0);
     v_texCoord = a_texCoord;
+#ifdef TINTED
     v_color = a_color;
+#endif
 }
 )";
 
-const char* const kTexturedFragment = R"(#version 100
+const char* const kTexturedFragment = R"(
 precision mediump float;
 varying vec2 v_texCoord;
-varying lowp vec4 v_color;
 uniform sampler2D u_texture;
+#ifdef TINTED
+varying lowp vec4 v_color;
+#endif
 void main() {
+#ifdef TINTED
     gl_FragColor = texture2D(u_texture, v_texCoord) * v_color;
+#else
+    gl_FragColor = texture2D(u_texture, v_texCoord);
+#endif
 }
 )";
 
-const char* const kColourFragment = R"(#version 100
+const char* const kColourFragment = R"(
 precision mediump float;
 varying lowp vec4 v_color;
 void main() {
@@ -54,13 +78,39 @@ void main() {
 }
 )";
 
+// Mesa's software driver bins every frame's triangles into 64 KB blocks and
+// frees them once the frame is drawn: tens of megabytes a frame with tens of
+// thousands of sprites. glibc gives free memory at the top of its heap back
+// to the system once 128 KB are free there, so each such frame faulted the
+// same pages in again (over a third of the frame thread's time). Up to 64 MB of
+// free heap now stay for reuse; frames as light as the game's free far less.
+void keepFreedHeapForReuse() {
+#if defined(__GLIBC__) && defined(M_TRIM_THRESHOLD)
+    static const bool once = mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024) != 0;
+    (void)once;
+#endif
+}
+
+// What each program is made of, in the order of GLRenderer::Program.
+struct ProgramSource {
+    const char* defines;
+    const char* fragment;
+    bool textured;
+};
+const ProgramSource kProgramSources[] = {
+    {kTinted, kTexturedFragment, true},
+    {kTinted, kColourFragment, false},
+    {"", kTexturedFragment, true},
+};
+
 GLRenderer* g_current = nullptr;
 std::uint32_t g_nextGeneration = 1;
 
-GLuint compile(GLenum type, const char* source) {
+GLuint compile(GLenum type, const char* defines, const char* body) {
     GLuint s = glCreateShader(type);
     if (!s) return 0;
-    glShaderSource(s, 1, &source, nullptr);
+    const char* parts[] = {"#version 100\n", defines, body};
+    glShaderSource(s, 3, parts, nullptr);
     glCompileShader(s);
     GLint ok = GL_FALSE;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -74,9 +124,9 @@ GLuint compile(GLenum type, const char* source) {
     return s;
 }
 
-GLuint link(const char* vs, const char* fs) {
-    GLuint v = compile(GL_VERTEX_SHADER, vs);
-    GLuint f = compile(GL_FRAGMENT_SHADER, fs);
+GLuint link(const char* defines, const char* fragment) {
+    GLuint v = compile(GL_VERTEX_SHADER, defines, kVertexShader);
+    GLuint f = compile(GL_FRAGMENT_SHADER, defines, fragment);
     if (!v || !f) {
         if (v) glDeleteShader(v);
         if (f) glDeleteShader(f);
@@ -105,9 +155,16 @@ GLuint link(const char* vs, const char* fs) {
 
 int roundPx(float v) { return static_cast<int>(std::lround(v)); }
 
+// Whether any corner of the quad is tinted or less than fully opaque.
+bool tinted(const Quad& q) {
+    const Color4B white;
+    return !(q.bl.color == white && q.br.color == white && q.tl.color == white && q.tr.color == white);
+}
+
 }  // namespace
 
 GLRenderer::GLRenderer() {
+    keepFreedHeapForReuse();
     batch_.reserve(kMaxQuads);
     targets_.reserve(8);
     generation_ = g_nextGeneration++;
@@ -137,15 +194,15 @@ GLRenderer::~GLRenderer() {
 }
 
 bool GLRenderer::createObjects() {
-    programs_[kTextured] = link(kVertexShader, kTexturedFragment);
-    programs_[kColour] = link(kVertexShader, kColourFragment);
-    if (!programs_[kTextured] || !programs_[kColour]) {
+    static_assert(sizeof kProgramSources / sizeof kProgramSources[0] == kPrograms, "a source for every program");
+    // Only the program nearly every picture is drawn with is linked now; the
+    // others on their first use, so that starting up compiles no shader the
+    // first frames do not draw with.
+    std::fill(std::begin(programFailed_), std::end(programFailed_), false);
+    if (!ensureProgram(kUntinted)) {
         logEngine("GL renderer: no shaders, nothing will be drawn");
         return false;
     }
-    for (int i = 0; i < kPrograms; ++i) projLocation_[i] = glGetUniformLocation(programs_[i], "u_projection");
-    glUseProgram(programs_[kTextured]);
-    glUniform1i(glGetUniformLocation(programs_[kTextured], "u_texture"), 0);
 
     std::vector<GLushort> indices(static_cast<size_t>(kMaxQuads) * 6);
     for (int q = 0; q < kMaxQuads; ++q) {
@@ -162,8 +219,27 @@ bool GLRenderer::createObjects() {
     glGenBuffers(1, &vertexBuffer_);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kMaxQuads * sizeof(Quad)), nullptr, GL_STREAM_DRAW);
+    ringQuads_ = 0;
     invalidateState();
     return glGetError() == GL_NO_ERROR;
+}
+
+bool GLRenderer::ensureProgram(int p) {
+    if (programs_[p]) return true;
+    if (programFailed_[p]) return false;
+    const ProgramSource& src = kProgramSources[p];
+    programs_[p] = link(src.defines, src.fragment);
+    if (!programs_[p]) {
+        programFailed_[p] = true;
+        logEngine("GL renderer: shader program %d cannot be made; what it would draw is left out", p);
+        return false;
+    }
+    projLocation_[p] = glGetUniformLocation(programs_[p], "u_projection");
+    glUseProgram(programs_[p]);
+    curProgram_ = p;
+    if (src.textured) glUniform1i(glGetUniformLocation(programs_[p], "u_texture"), 0);
+    projDirty_[p] = true;
+    return true;
 }
 
 void GLRenderer::forgetObjects() {
@@ -180,8 +256,8 @@ void GLRenderer::invalidateState() {
     curProgram_ = -1;
     curTexture_ = 0xFFFFFFFFu;
     curBlend_ = BlendFunc{0xFFFFFFFFu, 0xFFFFFFFFu};
-    projDirty_[0] = projDirty_[1] = true;
-    if (!ready_ && !programs_[0]) return;
+    std::fill(std::begin(projDirty_), std::end(projDirty_), true);
+    if (!ready_ && !vertexBuffer_) return;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_DITHER);
@@ -436,6 +512,7 @@ void GLRenderer::drawQuads(Texture2D* texture, BlendFunc blend, const Quad* quad
         batchTexture_ = name;
         batchBlend_ = blend;
         batchProgram_ = program;
+        batchTinted_ = batchTinted_ || tinted(quads[i]);
         batch_.push_back(quads[i]);
         countBlended(area * perUnit);
     }
@@ -447,7 +524,14 @@ void GLRenderer::flush() {
         batch_.clear();
         return;
     }
-    const int program = batchProgram_;
+    int program = batchProgram_ == kTextured && !batchTinted_ ? kUntinted : batchProgram_;
+    // The untinted program draws the same pixels as the tinted one with white.
+    if (program == kUntinted && !ensureProgram(kUntinted)) program = kTextured;
+    if (!ensureProgram(program)) {
+        batch_.clear();
+        batchTinted_ = false;
+        return;
+    }
     if (curProgram_ != program) {
         glUseProgram(programs_[program]);
         curProgram_ = program;
@@ -458,7 +542,7 @@ void GLRenderer::flush() {
         glUniform4f(projLocation_[program], kx, ky, -1.f - u.origin.x * kx, -1.f - u.origin.y * ky);
         projDirty_[program] = false;
     }
-    if (program == kTextured && curTexture_ != batchTexture_) {
+    if (program != kColour && curTexture_ != batchTexture_) {
         glBindTexture(GL_TEXTURE_2D, batchTexture_);
         curTexture_ = batchTexture_;
     }
@@ -472,17 +556,28 @@ void GLRenderer::flush() {
         if (!opaque) glBlendFunc(batchBlend_.src, batchBlend_.dst);
         curBlend_ = batchBlend_;
     }
+    // The vertex buffer keeps its storage and is filled as a ring: each batch
+    // goes after the previous one, and the draw reaches it through the index
+    // buffer's offset (quad q's indices name vertices 4q to 4q + 3), so no
+    // attribute is pointed anew. Replacing the storage each time instead
+    // (glBufferData) has a software driver allocate and fault in new memory
+    // for every batch.
     const int n = static_cast<int>(batch_.size());
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * sizeof(Quad)), batch_.data(), GL_STREAM_DRAW);
-    glDrawElements(GL_TRIANGLES, n * 6, GL_UNSIGNED_SHORT, nullptr);
+    if (ringQuads_ + n > kMaxQuads) ringQuads_ = 0;
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(ringQuads_ * sizeof(Quad)),
+                    static_cast<GLsizeiptr>(n * sizeof(Quad)), batch_.data());
+    glDrawElements(GL_TRIANGLES, n * 6, GL_UNSIGNED_SHORT,
+                   reinterpret_cast<const void*>(static_cast<std::uintptr_t>(ringQuads_) * 6 * sizeof(GLushort)));
+    ringQuads_ += n;
     countDraw(n);
     batch_.clear();
+    batchTinted_ = false;
 }
 
 void GLRenderer::applyTarget(Target& t) {
     glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
     glViewport(0, 0, t.width, t.height);
-    projDirty_[0] = projDirty_[1] = true;
+    std::fill(std::begin(projDirty_), std::end(projDirty_), true);
     applyClip(t);
 }
 
@@ -720,6 +815,7 @@ void GLRenderer::contextLost() {
     // The old names died with the context: forget them, delete nothing.
     ready_ = false;
     batch_.clear();
+    batchTinted_ = false;
     for (GLuint& p : programs_) p = 0;
     vertexBuffer_ = indexBuffer_ = 0;
     liveTextures_.clear();

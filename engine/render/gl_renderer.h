@@ -36,7 +36,8 @@ public:
     GLRenderer(const GLRenderer&) = delete;
     GLRenderer& operator=(const GLRenderer&) = delete;
 
-    // True when the shaders compiled and the buffers exist.
+    // True when the buffers exist and the program most pictures are drawn
+    // with linked (the others are linked on their first use).
     bool ok() const { return ready_; }
 
     // The surface drawn into between beginFrame and endFrame: its size in
@@ -111,9 +112,14 @@ private:
         // force), in design units: quads outside it are dropped.
         Rect view;
     };
-    enum Program { kTextured = 0, kColour = 1, kPrograms = 2 };
+    // kTextured: texel times vertex colour; kUntinted: the texel alone, for
+    // batches whose every vertex is white; kColour: vertex colour alone.
+    enum Program { kTextured = 0, kColour = 1, kUntinted = 2, kPrograms = 3 };
 
     bool createObjects();
+    // Links program `p` when it has not been yet; false when it cannot be
+    // (logged the first time).
+    bool ensureProgram(int p);
     void forgetObjects();
     void invalidateState();
     // GL name of the texture, uploading (or creating a render target) when it
@@ -148,10 +154,12 @@ private:
 
     bool ready_ = false;
     std::uint32_t generation_ = 0;
-    std::uint32_t programs_[kPrograms] = {0, 0};
-    int projLocation_[kPrograms] = {-1, -1};
+    std::uint32_t programs_[kPrograms] = {0, 0, 0};  // 0: not linked yet
+    bool programFailed_[kPrograms] = {false, false, false};
+    int projLocation_[kPrograms] = {-1, -1, -1};
     std::uint32_t vertexBuffer_ = 0;
     std::uint32_t indexBuffer_ = 0;
+    int ringQuads_ = 0;  // quads written into the vertex buffer since it last wrapped
 
     int surfaceW_ = 1, surfaceH_ = 1;
     std::uint32_t surfaceFbo_ = 0;
@@ -162,12 +170,13 @@ private:
     std::uint32_t batchTexture_ = 0;
     BlendFunc batchBlend_;
     int batchProgram_ = kTextured;
+    bool batchTinted_ = false;  // some quad in the batch is not white
 
     // What GL is set to (avoids redundant calls; reset whenever unsure).
     int curProgram_ = -1;
     std::uint32_t curTexture_ = 0xFFFFFFFFu;
     BlendFunc curBlend_{0xFFFFFFFFu, 0xFFFFFFFFu};
-    bool projDirty_[kPrograms] = {true, true};
+    bool projDirty_[kPrograms] = {true, true, true};
 
     std::unordered_map<std::uint32_t, std::size_t> liveTextures_;  // GL name -> bytes
     std::unordered_set<std::uint32_t> liveFramebuffers_;

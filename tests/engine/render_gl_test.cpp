@@ -177,6 +177,60 @@ TEST_F(RenderGl, DrawCallsFollowRunsOfTextureAndBlend) {
     }
 }
 
+// Untinted batches are drawn by a program without the vertex colour; one
+// tinted quad sends its whole batch through the tinted one. Either way a
+// white sprite's pixels are the same, and the batch stays one draw call.
+TEST_F(RenderGl, AWhiteSpriteDrawsTheSamePixelsWhetherOrNotItsBatchHoldsATintedOne) {
+    Picture p = quarters();
+    p.fill(4, 4, 8, 8, Rgba{255, 255, 255, 128});
+    const std::string file = picture("tint_mix.png", p);
+    Scene* scene = runScene();
+    auto place = [&](float x, Color3B tint, std::uint8_t opacity) {
+        Sprite* s = Sprite::create(file);
+        s->setPosition(x, 32.f);
+        s->setScale(2.5f);  // filtered between texels
+        s->setRotation(30.f);
+        s->setColor(tint);
+        s->setOpacity(opacity);
+        scene->addChild(s);
+        return s;
+    };
+    // The left half holds the white sprite, the right half the tinted one.
+    auto half = [](const Frame& f, int x0) {
+        std::vector<Rgba> px;
+        for (int y = 0; y < f.h; ++y)
+            for (int x = x0; x < x0 + f.w / 2; ++x) px.push_back(f.at(x, y));
+        return px;
+    };
+    auto same = [](const std::vector<Rgba>& a, const std::vector<Rgba>& b) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (!(a[i].r == b[i].r && a[i].g == b[i].g && a[i].b == b[i].b && a[i].a == b[i].a)) return false;
+        return true;
+    };
+
+    Sprite* white = place(16.f, Color3B{255, 255, 255}, 255);
+    runtime_->step();
+    const Frame alone = frame();
+    place(48.f, Color3B{255, 0, 0}, 200);
+    runtime_->step();
+    const Frame mixed = frame();
+    EXPECT_EQ(view_->renderer().lastFrameStats().drawCalls, 1);
+    EXPECT_TRUE(same(half(alone, 0), half(mixed, 0)));
+    // The tinted sprite shows its tint: the green quarter comes out black.
+    scene->removeChild(white);
+    runtime_->step();
+    const Frame tintedAlone = frame();
+    EXPECT_TRUE(same(half(mixed, 32), half(tintedAlone, 32)));
+    bool anyGreen = false, anyRed = false;
+    for (const Rgba& c : half(tintedAlone, 32)) {
+        anyGreen = anyGreen || c.g > 8;
+        anyRed = anyRed || c.r > 100;
+    }
+    EXPECT_FALSE(anyGreen);
+    EXPECT_TRUE(anyRed);
+}
+
 TEST_F(RenderGl, EachPictureIsDecodedAndUploadedOnce) {
     const std::string a = picture("once.png", Picture(4, 4, kRed));
     Scene* scene = runScene();
