@@ -220,6 +220,7 @@ bool GLRenderer::createObjects() {
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kMaxQuads * sizeof(Quad)), nullptr, GL_STREAM_DRAW);
     ringQuads_ = 0;
+    warmed_ = 0;
     invalidateState();
     return glGetError() == GL_NO_ERROR;
 }
@@ -532,6 +533,15 @@ void GLRenderer::flush() {
         batchTinted_ = false;
         return;
     }
+    applyDrawState(program, batchTexture_, batchBlend_);
+    const int n = static_cast<int>(batch_.size());
+    drawFromRing(batch_.data(), n);
+    countDraw(n);
+    batch_.clear();
+    batchTinted_ = false;
+}
+
+void GLRenderer::applyDrawState(int program, std::uint32_t texture, BlendFunc blend) {
     if (curProgram_ != program) {
         glUseProgram(programs_[program]);
         curProgram_ = program;
@@ -542,36 +552,72 @@ void GLRenderer::flush() {
         glUniform4f(projLocation_[program], kx, ky, -1.f - u.origin.x * kx, -1.f - u.origin.y * ky);
         projDirty_[program] = false;
     }
-    if (program != kColour && curTexture_ != batchTexture_) {
-        glBindTexture(GL_TEXTURE_2D, batchTexture_);
-        curTexture_ = batchTexture_;
+    if (program != kColour && curTexture_ != texture) {
+        glBindTexture(GL_TEXTURE_2D, texture);
+        curTexture_ = texture;
     }
-    if (curBlend_ != batchBlend_) {
+    if (curBlend_ != blend) {
         // Opaque quads replace what is underneath: no blending at all.
-        const bool opaque = batchBlend_ == BlendFunc::opaque();
+        const bool opaque = blend == BlendFunc::opaque();
         if (opaque != (curBlend_ == BlendFunc::opaque())) {
             if (opaque) glDisable(GL_BLEND);
             else glEnable(GL_BLEND);
         }
-        if (!opaque) glBlendFunc(batchBlend_.src, batchBlend_.dst);
-        curBlend_ = batchBlend_;
+        if (!opaque) glBlendFunc(blend.src, blend.dst);
+        curBlend_ = blend;
     }
+}
+
+void GLRenderer::drawFromRing(const Quad* quads, int n) {
     // The vertex buffer keeps its storage and is filled as a ring: each batch
     // goes after the previous one, and the draw reaches it through the index
     // buffer's offset (quad q's indices name vertices 4q to 4q + 3), so no
     // attribute is pointed anew. Replacing the storage each time instead
     // (glBufferData) has a software driver allocate and fault in new memory
     // for every batch.
-    const int n = static_cast<int>(batch_.size());
     if (ringQuads_ + n > kMaxQuads) ringQuads_ = 0;
     glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(ringQuads_ * sizeof(Quad)),
-                    static_cast<GLsizeiptr>(n * sizeof(Quad)), batch_.data());
+                    static_cast<GLsizeiptr>(n * sizeof(Quad)), quads);
     glDrawElements(GL_TRIANGLES, n * 6, GL_UNSIGNED_SHORT,
                    reinterpret_cast<const void*>(static_cast<std::uintptr_t>(ringQuads_) * 6 * sizeof(GLushort)));
     ringQuads_ += n;
-    countDraw(n);
-    batch_.clear();
-    batchTinted_ = false;
+}
+
+namespace {
+
+// What the game draws with besides what its first frame does: pictures plain
+// and tinted under each blending its nodes and particles use, and colour fills.
+struct WarmCase {
+    int program;  // GLRenderer::Program
+    BlendFunc blend;
+};
+constexpr int kWarmTextured = 0, kWarmColour = 1, kWarmUntinted = 2;
+const WarmCase kWarmCases[] = {
+    {kWarmUntinted, BlendFunc::premultiplied()}, {kWarmTextured, BlendFunc::premultiplied()},
+    {kWarmUntinted, BlendFunc::opaque()},        {kWarmTextured, BlendFunc::opaque()},
+    {kWarmTextured, BlendFunc::straightAlpha()}, {kWarmTextured, BlendFunc::additive()},
+    {kWarmColour, BlendFunc::premultiplied()},   {kWarmColour, BlendFunc::opaque()},
+};
+
+}  // namespace
+
+const int GLRenderer::kWarmVariants = static_cast<int>(sizeof kWarmCases / sizeof kWarmCases[0]);
+
+void GLRenderer::warmNextVariant() {
+    static_assert(kWarmTextured == kTextured && kWarmColour == kColour && kWarmUntinted == kUntinted,
+                  "warm cases name the programs");
+    if (!ready_ || targets_.size() != 1 || warmed_ >= kWarmVariants) return;
+    const WarmCase& w = kWarmCases[warmed_];
+    // A picture program samples a texture: the one this frame drew last, when
+    // it is still alive (else a later frame warms it).
+    const std::uint32_t texture = curTexture_;
+    if (w.program != kColour && (texture == 0xFFFFFFFFu || !liveTextures_.count(texture))) return;
+    ++warmed_;
+    if (!ensureProgram(w.program)) return;
+    applyDrawState(w.program, texture, w.blend);
+    // Four corners on one point: two triangles of no area draw no pixel.
+    const Quad none{};
+    drawFromRing(&none, 1);
 }
 
 void GLRenderer::applyTarget(Target& t) {
@@ -688,6 +734,7 @@ void GLRenderer::beginFrame() {
 
 void GLRenderer::endFrame() {
     flush();
+    if (frame_ >= 2) warmNextVariant();
     // Pictures and atlas pages a screen stopped drawing (the tools of a task
     // done, a panel closed) give their GPU memory back while the screen goes
     // on, when the screen holds more than the mark.

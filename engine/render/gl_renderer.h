@@ -94,6 +94,15 @@ public:
     // Texture uploads since construction (tests: decode once, upload once).
     int textureUploads() const { return uploads_; }
 
+    // A software driver compiles each combination of program and blending the
+    // first time it is drawn with, in that draw (tens of milliseconds). From
+    // the second frame on, each frame ends with one more such combination
+    // drawn as a quad of no area (nothing shows, nothing is counted), so that
+    // the first tinted sprite, spray or colour fill later in the game does not
+    // stall its frame. warmedVariants() counts those drawn, up to kWarmVariants.
+    static const int kWarmVariants;
+    int warmedVariants() const { return warmed_; }
+
 private:
     struct PixelRect {
         int x = 0, y = 0, w = 0, h = 0;
@@ -120,6 +129,12 @@ private:
     // Links program `p` when it has not been yet; false when it cannot be
     // (logged the first time).
     bool ensureProgram(int p);
+    // Makes GL draw with `program`, `texture` (when the program samples one)
+    // and `blend`, setting only what differs from what GL is set to.
+    void applyDrawState(int program, std::uint32_t texture, BlendFunc blend);
+    // Writes `n` quads after the previous ones in the vertex buffer and draws them.
+    void drawFromRing(const Quad* quads, int n);
+    void warmNextVariant();
     void forgetObjects();
     void invalidateState();
     // GL name of the texture, uploading (or creating a render target) when it
@@ -160,6 +175,7 @@ private:
     std::uint32_t vertexBuffer_ = 0;
     std::uint32_t indexBuffer_ = 0;
     int ringQuads_ = 0;  // quads written into the vertex buffer since it last wrapped
+    int warmed_ = 0;     // combinations of program and blending drawn ahead
 
     int surfaceW_ = 1, surfaceH_ = 1;
     std::uint32_t surfaceFbo_ = 0;

@@ -177,6 +177,29 @@ TEST_F(RenderGl, DrawCallsFollowRunsOfTextureAndBlend) {
     }
 }
 
+// The combinations of program and blending drawn ahead, one a frame from the
+// second frame on, change no pixel and no counter of the frames they end.
+TEST_F(RenderGl, CombinationsDrawnAheadChangeNoPixelAndNoCount) {
+    const std::string file = picture("quarters.png", quarters());
+    Scene* scene = runScene();
+    Sprite* s = Sprite::create(file);
+    s->setPosition(32.f, 32.f);
+    s->setScale(4.f);
+    scene->addChild(s);
+    runtime_->step();
+    const Frame first = frame();
+    const RenderStats counts = view_->renderer().lastFrameStats();
+    for (int i = 0; i < GLRenderer::kWarmVariants + 2; ++i) {
+        runtime_->step();
+        EXPECT_EQ(view_->renderer().lastFrameStats().drawCalls, counts.drawCalls);
+        EXPECT_EQ(view_->renderer().lastFrameStats().quads, counts.quads);
+        const Frame f = frame();
+        ASSERT_EQ(f.px.size(), first.px.size());
+        EXPECT_TRUE(f.px == first.px) << "frame " << i << " differs";
+    }
+    EXPECT_EQ(view_->renderer().warmedVariants(), GLRenderer::kWarmVariants);
+}
+
 // Untinted batches are drawn by a program without the vertex colour; one
 // tinted quad sends its whole batch through the tinted one. Either way a
 // white sprite's pixels are the same, and the batch stays one draw call.
