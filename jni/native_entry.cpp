@@ -116,7 +116,10 @@ void launch(int width, int height) {
     g.renderThread.store(std::this_thread::get_id());
     g.fixedClock = envFlag("SPROUT_FIXED_CLOCK");
     // By the wall clock no audio call may wait for a decode; by a fixed clock
-    // they wait, so what plays never depends on thread timing.
+    // they wait, so what plays never depends on thread timing. Either way the
+    // sound device, FFmpeg and the first decodes start once the first frame
+    // is out, leaving the first frame the whole machine.
+    AudioEngine::instance().holdWorkUntilFirstFrame();
     AudioEngine::instance().setWaitForDecodes(g.fixedClock);
     Director::instance().setWaitForPictures(g.fixedClock);
 
