@@ -46,14 +46,14 @@ public:
         if (!iterateUntil([this] { return contextSettled(); })) return "cannot connect to a PulseAudio server";
         if (pa_context_get_state(context_) != PA_CONTEXT_READY) return "cannot connect to a PulseAudio server";
 
-        const pa_sample_spec spec{PA_SAMPLE_S16LE, static_cast<std::uint32_t>(rate), 2};
-        stream_ = pa_stream_new(context_, "loop capture", &spec, nullptr);
+        const pa_sample_spec format{PA_SAMPLE_S16LE, static_cast<std::uint32_t>(rate), 2};
+        stream_ = pa_stream_new(context_, "loop capture", &format, nullptr);
         if (!stream_) return "cannot make a capture stream";
         pa_stream_set_read_callback(stream_, &LoopCapture::onRead, this);
         // Small fragments, so each read's time stamp is close to its data.
         pa_buffer_attr attr{};
         attr.maxlength = static_cast<std::uint32_t>(-1);
-        attr.fragsize = static_cast<std::uint32_t>(pa_usec_to_bytes(1000, &spec));
+        attr.fragsize = static_cast<std::uint32_t>(pa_usec_to_bytes(1000, &format));
         const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE |
                                                           PA_STREAM_ADJUST_LATENCY);
         if (pa_stream_connect_record(stream_, source.c_str(), &attr, flags) < 0) {
