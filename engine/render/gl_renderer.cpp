@@ -155,6 +155,17 @@ GLuint link(const char* defines, const char* fragment) {
 
 int roundPx(float v) { return static_cast<int>(std::lround(v)); }
 
+// Whether every pixel the quads draw has alpha one: an opaque picture under
+// fully opaque corners.
+bool opaqueEverywhere(const Texture2D* texture, const Quad* quads, int count) {
+    if (!texture || !texture->isOpaque()) return false;
+    for (int i = 0; i < count; ++i) {
+        const Quad& q = quads[i];
+        if (q.bl.color.a != 255 || q.br.color.a != 255 || q.tl.color.a != 255 || q.tr.color.a != 255) return false;
+    }
+    return true;
+}
+
 // Whether any corner of the quad is tinted or less than fully opaque.
 bool tinted(const Quad& q) {
     const Color4B white;
@@ -486,6 +497,14 @@ void GLRenderer::forgetPrepared() {
 
 void GLRenderer::drawQuads(Texture2D* texture, BlendFunc blend, const Quad* quads, int count) {
     if (count <= 0 || !quads || !ready_) return;
+    // A software driver builds its pixel code for each blending in the draw
+    // that first needs it (some 25 ms each on llvmpipe), and the first frame
+    // is what a player waits for at start-up. What has alpha one everywhere
+    // draws the same pixels premultiplied as without blending, so the first
+    // frame draws it so, with the blending of the pictures around it; from the
+    // second frame on it goes without blending.
+    if (frame_ == 1 && blend == BlendFunc::opaque() && opaqueEverywhere(texture, quads, count))
+        blend = BlendFunc::premultiplied();
     const Target& t = top();
     const double perUnit = blend == BlendFunc::opaque() ? 0.0 : screensPerUnit(t);
     // A render target remembers where it was drawn into.

@@ -3,7 +3,8 @@
 // their size, batch into one draw call, come from the sheet in use, fall back to
 // their files when a page is missing or a row is wrong, and go with their pages.
 // Nodes that cannot show cost no batch and no upload; a render texture is shown
-// only where it was drawn into; a large opaque picture is drawn without blending.
+// only where it was drawn into; a large opaque picture is drawn without blending
+// (blended, in one batch with its page, in a renderer's very first frame).
 
 #include <gtest/gtest.h>
 
@@ -476,6 +477,63 @@ TEST_F(RenderAtlas, ALargeOpaquePictureIsDrawnWithoutBlending) {
         runtime_->step();
         EXPECT_NEAR(gl().lastFrameStats().blendedScreens, 1.0, 1e-3);
     }
+}
+
+// A renderer's first frame draws a large opaque picture premultiplied, the
+// same pixels, in one batch with the blended picture beside it on its page
+// (a software driver builds pixel code for each blending in the first draw
+// that needs it); the frames after it draw it without blending. A picture not
+// known to be opaque keeps the replacing blend it was given.
+class RenderFirstFrame : public RenderAtlas {
+protected:
+    // Draws the first two frames of a fresh view: the page's large picture
+    // over the whole surface, its small one over that; returns each frame's
+    // draw calls, and whether the two frames' pixels are the same.
+    void firstTwoFrames(const char* bigOpaque, bool replace, int& first, int& second, bool& samePixels) {
+        Picture page(512, 512, kWhite);
+        page.fill(0, 0, 4, 4, kRed);
+        page.fill(100, 100, 200, 200, kBlue);
+        writePng(pictures_.file("atlas/pair-0.png"), page);
+        manifest(std::string(kHeader) + "large.png\tpicture\t512\t512\tlarge\tatlas/pair-0.png\t0\t0\t512\t512\t0\t0\t" +
+                 bigOpaque + "\n" + "corner.png\tpicture\t4\t4\tsmall\tatlas/pair-0.png\t0\t0\t4\t4\t0\t0\t1\n");
+        Scene* scene = Scene::create();
+        Sprite* large = Sprite::create("large.png");
+        large->setScale(0.125f);  // 64 x 64 pixels
+        large->setPosition(32.f, 32.f);
+        if (replace) large->setBlendFunc(BlendFunc::opaque());
+        scene->addChild(large);
+        Sprite* corner = Sprite::create("corner.png");
+        corner->setPosition(10.f, 10.f);
+        scene->addChild(corner);
+        Director::instance().runWithScene(scene);
+        runtime_->step();
+        ASSERT_EQ(gl().frame(), 1u);
+        first = gl().lastFrameStats().drawCalls;
+        const Frame a = frame();
+        runtime_->step();
+        second = gl().lastFrameStats().drawCalls;
+        samePixels = frame().px == a.px;
+        EXPECT_TRUE(near(a.atBottomUp(10, 10), kRed));
+        EXPECT_TRUE(near(a.atBottomUp(20, 40), kBlue));
+    }
+};
+
+TEST_F(RenderFirstFrame, AKnownOpaquePictureIsDrawnBlendedOnlyInTheFirstFrame) {
+    int first = 0, second = 0;
+    bool same = false;
+    firstTwoFrames("1", false, first, second, same);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 2);
+    EXPECT_TRUE(same);
+}
+
+TEST_F(RenderFirstFrame, APictureNotKnownToBeOpaqueKeepsItsReplacingBlendInTheFirstFrame) {
+    int first = 0, second = 0;
+    bool same = false;
+    firstTwoFrames("0", true, first, second, same);
+    EXPECT_EQ(first, 2);
+    EXPECT_EQ(second, 2);
+    EXPECT_TRUE(same);
 }
 
 }  // namespace
