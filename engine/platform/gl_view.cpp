@@ -68,6 +68,7 @@ void loadDriver() {
 // only the last resort that keeps a running thread from aborting the exit.
 struct DriverLoader {
     std::thread thread;
+    Uint32 sdlStarted = 0;  // SDL's parts started ahead of the view
     ~DriverLoader() {
         if (thread.joinable()) thread.join();
     }
@@ -78,10 +79,33 @@ struct DriverLoader {
 // the process ends. The caller may still set it.
 void keepShaderCacheOff() { setenv("MESA_SHADER_CACHE_DISABLE", "true", 0); }
 
+// The video driver a view of this kind starts: SDL's offscreen one, or (a
+// window after a headless view in the same process, a benchmark program) the
+// display's own again, or the one the user named.
+void chooseVideoDriver(bool headless) {
+    if (headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    else SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+}
+
+void joinDriverLoader() {
+    if (g_driverLoader.thread.joinable()) g_driverLoader.thread.join();
+}
+
+// Gives back what was started of SDL ahead of a view: the view holds its own
+// from its start on, and a process that opens none ends with nothing held.
+void releaseSdlStartedAhead() {
+    // One part at a time: SDL counts each start, and quitting the video part
+    // ends only its own hold on the event part.
+    if (g_driverLoader.sdlStarted & SDL_INIT_VIDEO) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (g_driverLoader.sdlStarted & SDL_INIT_EVENTS) SDL_QuitSubSystem(SDL_INIT_EVENTS);
+    g_driverLoader.sdlStarted = 0;
+}
+
 }  // namespace
 
 void GlView::waitForDriver() {
-    if (g_driverLoader.thread.joinable()) g_driverLoader.thread.join();
+    joinDriverLoader();
+    releaseSdlStartedAhead();
 }
 
 void GlView::startLoadingDriver(bool headless) {
@@ -89,21 +113,25 @@ void GlView::startLoadingDriver(bool headless) {
     if (started) return;
     started = true;
     if (headless) keepShaderCacheOff();  // the driver reads it as it starts
+    // SDL's start of any part opens its D-Bus connection, loading the library
+    // for it: done first, before the driver's loading holds the dynamic
+    // loader for some 40 ms. SDL's video start (the display's connection, its
+    // input method) then runs beside that loading; the view, once it opens,
+    // finds it started (a view that fails to start it logs why).
+    if (SDL_InitSubSystem(SDL_INIT_EVENTS) == 0) g_driverLoader.sdlStarted |= SDL_INIT_EVENTS;
     try {
         g_driverLoader.thread = std::thread(&loadDriver);
     } catch (const std::system_error&) {
         // No thread: the window loads the driver when it opens, as without this call.
     }
+    chooseVideoDriver(headless);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) g_driverLoader.sdlStarted |= SDL_INIT_VIDEO;
 }
 
 std::unique_ptr<GlView> GlView::create(const Options& o) {
-    if (!o.headless) {
-        // A window after a headless view in the same process (a benchmark
-        // program): the display's driver again, or the one the user named.
-        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
-    } else {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-        waitForDriver();  // it reads the environment
+    chooseVideoDriver(o.headless);
+    if (o.headless) {
+        joinDriverLoader();  // it reads the environment
         keepShaderCacheOff();
     }
     // A finger is a touch, not also a mouse click.
@@ -114,11 +142,13 @@ std::unique_ptr<GlView> GlView::create(const Options& o) {
     // Mesa a present through EGL costs several times one through GLX. The
     // offscreen driver has only EGL.
     SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, o.headless ? "1" : "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    const bool video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    releaseSdlStartedAhead();
+    if (!video) {
         logEngine("no video: %s", SDL_GetError());
         return nullptr;
     }
-    waitForDriver();  // the window below loads the driver if it is not in yet
+    joinDriverLoader();  // the window below loads the driver if it is not in yet
     std::unique_ptr<GlView> v(new GlView);
     v->headless_ = o.headless;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);

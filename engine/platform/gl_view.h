@@ -29,12 +29,15 @@ public:
     static std::unique_ptr<GlView> create(const Options& options);
     // Starts loading the GL driver (Mesa's, with its LLVM, some 40 ms) on a
     // thread of its own, so that it loads while the caller does other start-up
-    // work; create() waits for it. Nothing when called again. The caller sets
-    // no environment variable until create() (the driver reads them as it
-    // loads); `headless` says whether the view will be headless.
+    // work; create() waits for it. SDL's video for a view of that kind starts
+    // meanwhile on the calling thread, and the view takes it over. Nothing when
+    // called again. The caller sets no environment variable until create()
+    // (the driver reads them as it loads); `headless` says whether the view
+    // will be headless.
     static void startLoadingDriver(bool headless);
-    // Blocks until that loading is over (create() calls it; so must a caller
-    // that ends without opening a view).
+    // Blocks until that loading is over and gives back what was started of
+    // SDL for a view not opened (a caller that ends without opening a view
+    // must call it; create() waits by itself).
     static void waitForDriver();
     ~GlView();
     GlView(const GlView&) = delete;

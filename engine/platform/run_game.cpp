@@ -289,7 +289,8 @@ int runGame(int argc, char** argv, std::function<std::unique_ptr<Application>()>
     audio.setWaitForDecodes(args.headless);
     director.setWaitForPictures(args.headless);
     // The GL driver loads meanwhile, from here (the audio engine has set the
-    // environment OpenAL reads) to the view's opening below.
+    // environment OpenAL reads) to the view's opening below, and SDL's video
+    // starts beside it.
     GlView::startLoadingDriver(args.headless);
     struct DriverWait {
         ~DriverWait() { GlView::waitForDriver(); }

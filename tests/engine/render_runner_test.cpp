@@ -2,6 +2,7 @@
 // command does to the frame count and the touch stream, and the whole program
 // entry run headless with a script and a trace.
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -333,6 +334,9 @@ TEST_F(RunGame, HeadlessScriptWritesShotsAndATrace) {
     // While in the background no frame runs: 30 frames, then the tap's two.
     EXPECT_NE(trace.find("{\"frame\":30,\"kind\":\"script\",\"name\":\"tap\""), std::string::npos);
     EXPECT_NE(trace.find("{\"frame\":32,\"kind\":\"script\",\"name\":\"shot\""), std::string::npos);
+    // The launch starts SDL's video ahead of the view; the view took it over
+    // and gave it back as it closed.
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_EVENTS | SDL_INIT_VIDEO), 0u);
 }
 
 TEST_F(RunGame, StatsWriteTheLastFramesCountersAndTheSpanSinceTheLastStats) {
@@ -378,6 +382,8 @@ TEST_F(RunGame, ABadScriptLineExitsWithItsLineNumberBeforeLaunching) {
     EXPECT_EQ(runWith({"--headless", "--script", dir_.file("play.txt")}, "green.png"), 2);
     EXPECT_TRUE(logs.contains("play.txt:3: \"one\" is not a number")) << logs.text();
     EXPECT_FALSE(logs.contains("tiny launched"));
+    // No view opened: what the launch started of SDL ahead of it is given back.
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_EVENTS | SDL_INIT_VIDEO), 0u);
 }
 
 TEST_F(RunGame, AFailingLineWhileRunningExitsNonZero) {
