@@ -484,23 +484,35 @@ TEST_F(RenderAtlas, ALargeOpaquePictureIsDrawnWithoutBlending) {
 // (a software driver builds pixel code for each blending in the first draw
 // that needs it); the frames after it draw it without blending. A picture not
 // known to be opaque keeps the replacing blend it was given.
-class RenderFirstFrame : public RenderAtlas {
-protected:
-    // Draws the first two frames of a fresh view: the page's large picture
-    // over the whole surface, its small one over that; returns each frame's
-    // draw calls, and whether the two frames' pixels are the same.
-    void firstTwoFrames(const char* bigOpaque, bool replace, int& first, int& second, bool& samePixels) {
-        Picture page(512, 512, kWhite);
-        page.fill(0, 0, 4, 4, kRed);
-        page.fill(100, 100, 200, 200, kBlue);
-        writePng(pictures_.file("atlas/pair-0.png"), page);
+TEST_F(RenderAtlas, AFreshRenderersFirstFrameDrawsAKnownOpaquePictureBlended) {
+    Picture page(512, 512, kWhite);
+    page.fill(0, 0, 4, 4, kRed);
+    page.fill(100, 100, 200, 200, kBlue);
+    writePng(pictures_.file("atlas/pair-0.png"), page);
+    struct Case {
+        const char* name;
+        const char* opaque;  // the large picture's manifest column
+        bool replace;        // it is given the replacing blend
+        int firstDraws, secondDraws;
+    } cases[] = {
+        {"known opaque", "1", false, 1, 2},
+        {"not known opaque, told to replace", "0", true, 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A view of its own: its renderer's first frame is this scene's.
+        TextureCache::instance().removeAll();
+        runtime_.reset();
+        view_.reset();
+        startGl(64, 64);
+        ASSERT_TRUE(view_);
         manifest(std::string(kHeader) + "large.png\tpicture\t512\t512\tlarge\tatlas/pair-0.png\t0\t0\t512\t512\t0\t0\t" +
-                 bigOpaque + "\n" + "corner.png\tpicture\t4\t4\tsmall\tatlas/pair-0.png\t0\t0\t4\t4\t0\t0\t1\n");
+                 c.opaque + "\n" + "corner.png\tpicture\t4\t4\tsmall\tatlas/pair-0.png\t0\t0\t4\t4\t0\t0\t1\n");
         Scene* scene = Scene::create();
         Sprite* large = Sprite::create("large.png");
         large->setScale(0.125f);  // 64 x 64 pixels
         large->setPosition(32.f, 32.f);
-        if (replace) large->setBlendFunc(BlendFunc::opaque());
+        if (c.replace) large->setBlendFunc(BlendFunc::opaque());
         scene->addChild(large);
         Sprite* corner = Sprite::create("corner.png");
         corner->setPosition(10.f, 10.f);
@@ -508,32 +520,14 @@ protected:
         Director::instance().runWithScene(scene);
         runtime_->step();
         ASSERT_EQ(gl().frame(), 1u);
-        first = gl().lastFrameStats().drawCalls;
-        const Frame a = frame();
+        EXPECT_EQ(gl().lastFrameStats().drawCalls, c.firstDraws);
+        const Frame first = frame();
+        EXPECT_TRUE(near(first.atBottomUp(10, 10), kRed));
+        EXPECT_TRUE(near(first.atBottomUp(20, 40), kBlue));
         runtime_->step();
-        second = gl().lastFrameStats().drawCalls;
-        samePixels = frame().px == a.px;
-        EXPECT_TRUE(near(a.atBottomUp(10, 10), kRed));
-        EXPECT_TRUE(near(a.atBottomUp(20, 40), kBlue));
+        EXPECT_EQ(gl().lastFrameStats().drawCalls, c.secondDraws);
+        EXPECT_TRUE(frame().px == first.px) << "the second frame's pixels differ";
     }
-};
-
-TEST_F(RenderFirstFrame, AKnownOpaquePictureIsDrawnBlendedOnlyInTheFirstFrame) {
-    int first = 0, second = 0;
-    bool same = false;
-    firstTwoFrames("1", false, first, second, same);
-    EXPECT_EQ(first, 1);
-    EXPECT_EQ(second, 2);
-    EXPECT_TRUE(same);
-}
-
-TEST_F(RenderFirstFrame, APictureNotKnownToBeOpaqueKeepsItsReplacingBlendInTheFirstFrame) {
-    int first = 0, second = 0;
-    bool same = false;
-    firstTwoFrames("0", true, first, second, same);
-    EXPECT_EQ(first, 2);
-    EXPECT_EQ(second, 2);
-    EXPECT_TRUE(same);
 }
 
 }  // namespace
