@@ -79,12 +79,21 @@ struct DriverLoader {
 // the process ends. The caller may still set it.
 void keepShaderCacheOff() { setenv("MESA_SHADER_CACHE_DISABLE", "true", 0); }
 
-// The video driver a view of this kind starts: SDL's offscreen one, or (a
-// window after a headless view in the same process, a benchmark program) the
-// display's own again, or the one the user named.
-void chooseVideoDriver(bool headless) {
+// SDL's settings for a view of this kind, made before its video starts. The
+// video driver: SDL's offscreen one, or (a window after a headless view in the
+// same process, a benchmark program) the display's own again, or the one the
+// user named.
+void chooseVideoSettings(bool headless) {
     if (headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     else SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    // A finger is a touch, not also a mouse click.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // A window takes its GLES context through GLX's ES profile where the driver
+    // has one (SDL falls back to EGL by itself where it has not): on X11 with
+    // Mesa a present through EGL costs several times one through GLX. The
+    // offscreen driver has only EGL.
+    SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, headless ? "1" : "0");
 }
 
 void joinDriverLoader() {
@@ -124,24 +133,16 @@ void GlView::startLoadingDriver(bool headless) {
     } catch (const std::system_error&) {
         // No thread: the window loads the driver when it opens, as without this call.
     }
-    chooseVideoDriver(headless);
+    chooseVideoSettings(headless);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) g_driverLoader.sdlStarted |= SDL_INIT_VIDEO;
 }
 
 std::unique_ptr<GlView> GlView::create(const Options& o) {
-    chooseVideoDriver(o.headless);
+    chooseVideoSettings(o.headless);
     if (o.headless) {
         joinDriverLoader();  // it reads the environment
         keepShaderCacheOff();
     }
-    // A finger is a touch, not also a mouse click.
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    // A window takes its GLES context through GLX's ES profile where the driver
-    // has one (SDL falls back to EGL by itself where it has not): on X11 with
-    // Mesa a present through EGL costs several times one through GLX. The
-    // offscreen driver has only EGL.
-    SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, o.headless ? "1" : "0");
     const bool video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     releaseSdlStartedAhead();
     if (!video) {
