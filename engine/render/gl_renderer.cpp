@@ -699,14 +699,7 @@ void GLRenderer::warmNextVariant() {
                   "warm cases name the programs");
     if (!ready_ || targets_.size() != 1 || warmed_ >= kWarmVariants) return;
     if (!warmObjectsMade_) makeWarmObjects();
-    const WarmCase& w = kWarmCases[warmed_];
-    // Linking a program the first frames did not draw with is a compile of
-    // its own: it gets a frame of its own, and its first variant the next.
-    if (!programs_[w.program] && !programFailed_[w.program]) {
-        ensureProgram(w.program);
-        return;
-    }
-    ++warmed_;
+    const WarmCase& w = kWarmCases[warmed_++];
     const bool reachable = !w.intoTarget || warmFramebuffer_;
     if (reachable && ensureProgram(w.program)) {
         if (w.intoTarget) glBindFramebuffer(GL_FRAMEBUFFER, warmFramebuffer_);

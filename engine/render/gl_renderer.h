@@ -101,8 +101,7 @@ public:
     // on, each frame ends with one more such combination the game's nodes
     // produce, drawn as a quad of no area from a tiny texture of that shape
     // into the surface or a tiny render target (nothing shows, nothing is
-    // counted; a program not linked yet is linked in a frame of its own
-    // first), so that the first tinted sprite, page of a new shape, paint
+    // counted), so that the first tinted sprite, page of a new shape, paint
     // stroke, sparkle or fade later in the game does not stall its frame.
     // The tiny objects go once the last is drawn. warmedVariants() counts
     // those drawn, up to kWarmVariants.

@@ -235,8 +235,7 @@ TEST_F(RenderGl, CombinationsDrawnAheadChangeNoPixelAndNoCount) {
 
     ASSERT_TRUE(view_->recreateContext());
     EXPECT_EQ(view_->renderer().warmedVariants(), 0);
-    // A frame for each case, and one for each program linked on the way.
-    for (int i = 0; i < GLRenderer::kWarmVariants + 4; ++i) {
+    for (int i = 0; i < GLRenderer::kWarmVariants + 2; ++i) {
         stampAndStep();
         expectUnchanged(i);
     }
