@@ -153,6 +153,20 @@ GLuint link(const char* defines, const char* fragment) {
     return p;
 }
 
+// Fresh RGBA8 storage of w x h, bound, filtered linearly and clamped at the
+// edges (how every texture is sampled).
+GLuint makeTexture(int w, int h, const void* pixels) {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    return name;
+}
+
 int roundPx(float v) { return static_cast<int>(std::lround(v)); }
 
 // Whether any corner of the quad is tinted or less than fully opaque.
@@ -385,15 +399,8 @@ std::uint32_t GLRenderer::ensureTexture(Texture2D* t) {
 }
 
 std::uint32_t GLRenderer::newPictureTexture(int w, int h, const void* pixels) {
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
+    const GLuint name = makeTexture(w, h, pixels);
     curTexture_ = name;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4u;
     liveTextures_[name] = bytes;
     addTextureBytes(bytes);
@@ -651,18 +658,9 @@ void GLRenderer::makeWarmObjects() {
     // into or from them (every warm quad has no area), so their contents stay
     // undefined; they are not counted as texture memory the game holds.
     static_assert(sizeof warmTextures_ / sizeof warmTextures_[0] == kWarmShapes, "a texture for every shape");
-    glGenTextures(kWarmShapes, warmTextures_);
-    glGenTextures(1, &warmTargetTexture_);
-    for (int i = 0; i <= kWarmShapes; ++i) {
-        const bool target = i == kWarmShapes;
-        glBindTexture(GL_TEXTURE_2D, target ? warmTargetTexture_ : warmTextures_[i]);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        const int w = target ? 2 : kWarmShapeSize[i][0], h = target ? 2 : kWarmShapeSize[i][1];
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    }
+    for (int i = 0; i < kWarmShapes; ++i)
+        warmTextures_[i] = makeTexture(kWarmShapeSize[i][0], kWarmShapeSize[i][1], nullptr);
+    warmTargetTexture_ = makeTexture(2, 2, nullptr);
     curTexture_ = warmTargetTexture_;
     glGenFramebuffers(1, &warmFramebuffer_);
     glBindFramebuffer(GL_FRAMEBUFFER, warmFramebuffer_);
