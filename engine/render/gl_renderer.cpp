@@ -153,6 +153,20 @@ GLuint link(const char* defines, const char* fragment) {
     return p;
 }
 
+// Fresh RGBA8 storage of w x h, bound, filtered linearly and clamped at the
+// edges (how every texture is sampled).
+GLuint makeTexture(int w, int h, const void* pixels) {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    return name;
+}
+
 int roundPx(float v) { return static_cast<int>(std::lround(v)); }
 
 // Whether every pixel the quads draw has alpha one: an opaque picture under
@@ -193,6 +207,7 @@ GLRenderer::GLRenderer() {
 GLRenderer::~GLRenderer() {
     forgetPrepared();
     if (ready_) {
+        freeWarmObjects();
         for (const auto& kv : liveTextures_) glDeleteTextures(1, &kv.first);
         for (std::uint32_t f : liveFramebuffers_) glDeleteFramebuffers(1, &f);
         forgetObjects();
@@ -395,15 +410,8 @@ std::uint32_t GLRenderer::ensureTexture(Texture2D* t) {
 }
 
 std::uint32_t GLRenderer::newPictureTexture(int w, int h, const void* pixels) {
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
+    const GLuint name = makeTexture(w, h, pixels);
     curTexture_ = name;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4u;
     liveTextures_[name] = bytes;
     addTextureBytes(bytes);
@@ -604,39 +612,121 @@ void GLRenderer::drawFromRing(const Quad* quads, int n) {
 
 namespace {
 
-// What the game draws with besides what its first frame does: pictures plain
-// and tinted under each blending its nodes and particles use, and colour fills.
+// A software driver (llvmpipe) builds a separate variant of a program for
+// each blending, each format of the framebuffer drawn into and, for a program
+// that samples, each shape of the bound texture: whether its width and its
+// height are powers of two. The game's textures come in all four shapes
+// (atlas pages of 2048 x 2003 or 2041 x 1024, full-window 1024 x 768 pictures,
+// particle textures of 64 x 64, ...), and render targets are RGBA8 textures
+// while the window's surface has a format of its own.
+//
+// The cases below are what the engine's nodes produce with the shapes the
+// game's textures have: sprites premultiplied, or opaque when large and
+// opaque; tinted ones; particles additive (their SRC_ALPHA source is drawn as
+// ONE); the fade's colour fill; and a tinted brush stamped into a render
+// target. They come in the order the screens first need them (the home
+// screen's tinted buttons, the fade into a patient, the teeth screen's pages
+// and paint surface, the sparkles, the tongue's pages), so that a player who
+// taps on early still meets the common ones warmed.
+enum WarmShape { kNpot = 0, kPotWidth = 1, kPotHeight = 2, kPot = 3, kWarmShapes = 4 };
+// The warm textures' sizes, in the order of WarmShape: 3 is not a power of two, 2 is.
+constexpr int kWarmShapeSize[kWarmShapes][2] = {{3, 3}, {2, 3}, {3, 2}, {2, 2}};
+
 struct WarmCase {
     int program;  // GLRenderer::Program
     BlendFunc blend;
+    int shape;        // WarmShape of the bound texture (none for kColour)
+    bool intoTarget;  // drawn into an RGBA8 render target, not the surface
 };
 constexpr int kWarmTextured = 0, kWarmColour = 1, kWarmUntinted = 2;
+constexpr BlendFunc kPremultiplied = BlendFunc::premultiplied();
+constexpr BlendFunc kOpaque = BlendFunc::opaque();
+constexpr BlendFunc kAdd{gl::ONE, gl::ONE};
 const WarmCase kWarmCases[] = {
-    {kWarmUntinted, BlendFunc::premultiplied()}, {kWarmTextured, BlendFunc::premultiplied()},
-    {kWarmUntinted, BlendFunc::opaque()},        {kWarmTextured, BlendFunc::opaque()},
-    {kWarmTextured, BlendFunc::straightAlpha()}, {kWarmTextured, BlendFunc::additive()},
-    {kWarmColour, BlendFunc::premultiplied()},   {kWarmColour, BlendFunc::opaque()},
+    // What a first frame of a full-window picture draws with: free by now
+    // at 1x, where the splash is of the first shape.
+    {kWarmUntinted, kPremultiplied, kNpot, false},
+    {kWarmUntinted, kOpaque, kNpot, false},
+    // Home and patient selection: tinted buttons and pictures; the fade.
+    {kWarmTextured, kPremultiplied, kPot, false},
+    {kWarmTextured, kPremultiplied, kNpot, false},
+    {kWarmColour, kPremultiplied, kNpot, false},
+    // Pages and full-window pictures as wide as a power of two; the paint
+    // surface, and the brush stamped into it from either shape of page.
+    {kWarmUntinted, kOpaque, kPotWidth, false},
+    {kWarmUntinted, kPremultiplied, kPotWidth, false},
+    {kWarmTextured, kPremultiplied, kPotWidth, false},
+    {kWarmTextured, kPremultiplied, kPotWidth, true},
+    {kWarmTextured, kPremultiplied, kNpot, true},
+    // Particles.
+    {kWarmTextured, kAdd, kPot, false},
+    // Pages as high as a power of two.
+    {kWarmUntinted, kOpaque, kPotHeight, false},
+    {kWarmTextured, kPremultiplied, kPotHeight, false},
+    {kWarmUntinted, kPremultiplied, kPotHeight, false},
+    // Small square pictures drawn plain.
+    {kWarmUntinted, kPremultiplied, kPot, false},
 };
 
 }  // namespace
 
 const int GLRenderer::kWarmVariants = static_cast<int>(sizeof kWarmCases / sizeof kWarmCases[0]);
 
+void GLRenderer::makeWarmObjects() {
+    // Tiny textures of each shape and a tiny render target: nothing is drawn
+    // into or from them (every warm quad has no area), so their contents stay
+    // undefined; they are not counted as texture memory the game holds.
+    static_assert(sizeof warmTextures_ / sizeof warmTextures_[0] == kWarmShapes, "a texture for every shape");
+    for (int i = 0; i < kWarmShapes; ++i)
+        warmTextures_[i] = makeTexture(kWarmShapeSize[i][0], kWarmShapeSize[i][1], nullptr);
+    warmTargetTexture_ = makeTexture(2, 2, nullptr);
+    curTexture_ = warmTargetTexture_;
+    glGenFramebuffers(1, &warmFramebuffer_);
+    glBindFramebuffer(GL_FRAMEBUFFER, warmFramebuffer_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, warmTargetTexture_, 0);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, top().framebuffer);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        logEngine("GL renderer: no render target to draw ahead into (0x%x); render targets are not warmed", status);
+        glDeleteFramebuffers(1, &warmFramebuffer_);
+        warmFramebuffer_ = 0;
+    }
+    warmObjectsMade_ = true;
+}
+
+void GLRenderer::freeWarmObjects() {
+    if (!warmObjectsMade_) return;
+    for (GLuint t : warmTextures_)
+        if (t == curTexture_) curTexture_ = 0xFFFFFFFFu;
+    if (warmTargetTexture_ == curTexture_) curTexture_ = 0xFFFFFFFFu;
+    glDeleteTextures(kWarmShapes, warmTextures_);
+    glDeleteTextures(1, &warmTargetTexture_);
+    if (warmFramebuffer_) glDeleteFramebuffers(1, &warmFramebuffer_);
+    forgetWarmObjects();
+}
+
+void GLRenderer::forgetWarmObjects() {
+    std::fill(std::begin(warmTextures_), std::end(warmTextures_), 0u);
+    warmTargetTexture_ = warmFramebuffer_ = 0;
+    warmObjectsMade_ = false;
+}
+
 void GLRenderer::warmNextVariant() {
     static_assert(kWarmTextured == kTextured && kWarmColour == kColour && kWarmUntinted == kUntinted,
                   "warm cases name the programs");
     if (!ready_ || targets_.size() != 1 || warmed_ >= kWarmVariants) return;
-    const WarmCase& w = kWarmCases[warmed_];
-    // A picture program samples a texture: the one this frame drew last, when
-    // it is still alive (else a later frame warms it).
-    const std::uint32_t texture = curTexture_;
-    if (w.program != kColour && (texture == 0xFFFFFFFFu || !liveTextures_.count(texture))) return;
-    ++warmed_;
-    if (!ensureProgram(w.program)) return;
-    applyDrawState(w.program, texture, w.blend);
-    // Four corners on one point: two triangles of no area draw no pixel.
-    const Quad none{};
-    drawFromRing(&none, 1);
+    if (!warmObjectsMade_) makeWarmObjects();
+    const WarmCase& w = kWarmCases[warmed_++];
+    const bool reachable = !w.intoTarget || warmFramebuffer_;
+    if (reachable && ensureProgram(w.program)) {
+        if (w.intoTarget) glBindFramebuffer(GL_FRAMEBUFFER, warmFramebuffer_);
+        applyDrawState(w.program, warmTextures_[w.shape], w.blend);
+        // Four corners on one point: two triangles of no area draw no pixel.
+        const Quad none{};
+        drawFromRing(&none, 1);
+        if (w.intoTarget) glBindFramebuffer(GL_FRAMEBUFFER, top().framebuffer);
+    }
+    if (warmed_ == kWarmVariants) freeWarmObjects();
 }
 
 void GLRenderer::applyTarget(Target& t) {
@@ -884,6 +974,7 @@ void GLRenderer::contextLost() {
     batchTinted_ = false;
     for (GLuint& p : programs_) p = 0;
     vertexBuffer_ = indexBuffer_ = 0;
+    forgetWarmObjects();
     liveTextures_.clear();
     forgetTextureBytes();
     // Uploads under way lost their names too: they start again.

@@ -94,12 +94,17 @@ public:
     // Texture uploads since construction (tests: decode once, upload once).
     int textureUploads() const { return uploads_; }
 
-    // A software driver compiles each combination of program and blending the
-    // first time it is drawn with, in that draw (tens of milliseconds). From
-    // the second frame on, each frame ends with one more such combination
-    // drawn as a quad of no area (nothing shows, nothing is counted), so that
-    // the first tinted sprite, spray or colour fill later in the game does not
-    // stall its frame. warmedVariants() counts those drawn, up to kWarmVariants.
+    // A software driver compiles a variant of a program for each blending,
+    // format of the framebuffer drawn into and shape of the bound texture
+    // (each side a power of two or not) the first time it is drawn with, in
+    // that draw (15 to 130 ms each on llvmpipe here). From the second frame
+    // on, each frame ends with one more such combination the game's nodes
+    // produce, drawn as a quad of no area from a tiny texture of that shape
+    // into the surface or a tiny render target (nothing shows, nothing is
+    // counted), so that the first tinted sprite, page of a new shape, paint
+    // stroke, sparkle or fade later in the game does not stall its frame.
+    // The tiny objects go once the last is drawn. warmedVariants() counts
+    // those drawn, up to kWarmVariants.
     static const int kWarmVariants;
     int warmedVariants() const { return warmed_; }
 
@@ -135,6 +140,9 @@ private:
     // Writes `n` quads after the previous ones in the vertex buffer and draws them.
     void drawFromRing(const Quad* quads, int n);
     void warmNextVariant();
+    void makeWarmObjects();
+    void freeWarmObjects();
+    void forgetWarmObjects();  // the context went: the names died with it
     void forgetObjects();
     void invalidateState();
     // GL name of the texture, uploading (or creating a render target) when it
@@ -176,6 +184,11 @@ private:
     std::uint32_t indexBuffer_ = 0;
     int ringQuads_ = 0;  // quads written into the vertex buffer since it last wrapped
     int warmed_ = 0;     // combinations of program and blending drawn ahead
+    // What they are drawn with: a texture of each shape, a render target.
+    bool warmObjectsMade_ = false;
+    std::uint32_t warmTextures_[4] = {0, 0, 0, 0};
+    std::uint32_t warmTargetTexture_ = 0;
+    std::uint32_t warmFramebuffer_ = 0;
 
     int surfaceW_ = 1, surfaceH_ = 1;
     std::uint32_t surfaceFbo_ = 0;

@@ -6,6 +6,7 @@
 #include "director/director.h"
 #include "director/transition.h"
 #include "render/gl_renderer.h"
+#include "render/render_texture.h"
 #include "render/texture_cache.h"
 #include "render_fixture.h"
 #include "scene/layer.h"
@@ -177,8 +178,11 @@ TEST_F(RenderGl, DrawCallsFollowRunsOfTextureAndBlend) {
     }
 }
 
-// The combinations of program and blending drawn ahead, one a frame from the
-// second frame on, change no pixel and no counter of the frames they end.
+// The combinations drawn ahead, one a frame from the second frame on (some
+// into a render target of their own), change no pixel of the surface or of a
+// render target the game draws into and shows, and no counter of the frames
+// they end: no draw call, quad or texture of theirs is counted. A context
+// lost halfway is warmed again from the start.
 TEST_F(RenderGl, CombinationsDrawnAheadChangeNoPixelAndNoCount) {
     const std::string file = picture("quarters.png", quarters());
     Scene* scene = runScene();
@@ -186,16 +190,54 @@ TEST_F(RenderGl, CombinationsDrawnAheadChangeNoPixelAndNoCount) {
     s->setPosition(32.f, 32.f);
     s->setScale(4.f);
     scene->addChild(s);
-    runtime_->step();
-    const Frame first = frame();
-    const RenderStats counts = view_->renderer().lastFrameStats();
-    for (int i = 0; i < GLRenderer::kWarmVariants + 2; ++i) {
+    RenderTexture* paint = RenderTexture::create(16, 16);
+    ASSERT_NE(paint, nullptr);
+    paint->setPosition(8.f, 56.f);
+    scene->addChild(paint);
+    // Not in the scene: only stamped, so held here.
+    const RefPtr<Sprite> stamp = Sprite::create(file);
+    stamp->setColor(Color3B{0, 0, 255});
+    // Stamped again every frame at the same place: the same pixels each time.
+    auto stampAndStep = [&] {
+        paint->clear();
+        for (float x : {4.f, 12.f}) {
+            stamp->setPosition(x, 8.f);
+            paint->drawNode(stamp.get());
+        }
         runtime_->step();
+    };
+    stampAndStep();
+    const Frame first = frame();
+    std::vector<std::uint8_t> firstPaint;
+    ASSERT_TRUE(paint->readPixels(firstPaint));
+    const RenderStats counts = view_->renderer().lastFrameStats();
+    const int textures = view_->renderer().texturesHeld();
+    const std::size_t bytes = view_->renderer().textureBytes();
+    auto expectUnchanged = [&](int i) {
+        SCOPED_TRACE(i);
         EXPECT_EQ(view_->renderer().lastFrameStats().drawCalls, counts.drawCalls);
         EXPECT_EQ(view_->renderer().lastFrameStats().quads, counts.quads);
+        EXPECT_EQ(view_->renderer().texturesHeld(), textures);
+        EXPECT_EQ(view_->renderer().textureBytes(), bytes);
         const Frame f = frame();
         ASSERT_EQ(f.px.size(), first.px.size());
-        EXPECT_TRUE(f.px == first.px) << "frame " << i << " differs";
+        EXPECT_TRUE(f.px == first.px) << "the surface differs";
+        std::vector<std::uint8_t> px;
+        ASSERT_TRUE(paint->readPixels(px));
+        EXPECT_TRUE(px == firstPaint) << "the render target differs";
+    };
+    for (int i = 0; i < GLRenderer::kWarmVariants / 2; ++i) {
+        stampAndStep();
+        expectUnchanged(i);
+    }
+    EXPECT_GT(view_->renderer().warmedVariants(), 0);
+    EXPECT_LT(view_->renderer().warmedVariants(), GLRenderer::kWarmVariants);
+
+    ASSERT_TRUE(view_->recreateContext());
+    EXPECT_EQ(view_->renderer().warmedVariants(), 0);
+    for (int i = 0; i < GLRenderer::kWarmVariants + 2; ++i) {
+        stampAndStep();
+        expectUnchanged(i);
     }
     EXPECT_EQ(view_->renderer().warmedVariants(), GLRenderer::kWarmVariants);
 }
