@@ -136,7 +136,7 @@ public:
     // Forgets the stream (its resampler and delay line) for a new start.
     void reset() {
         swr_.reset();
-        ff->av_channel_layout_uninit(&layout_);
+        if (ff) ff->av_channel_layout_uninit(&layout_);  // FFmpeg may never have been loaded
         format_ = -1;
         rate_ = 0;
     }
@@ -432,9 +432,9 @@ StreamDecoder::~StreamDecoder() = default;
 
 std::string StreamDecoder::open(std::vector<std::uint8_t> bytes) {
     Impl& m = *impl_;
+    if (std::string why = precheck(bytes.data(), bytes.size()); !why.empty()) return why;
     m.session.close();
     m.left = 0;
-    if (std::string why = precheck(bytes.data(), bytes.size()); !why.empty()) return why;
     m.bytes = std::move(bytes);
     try {
         std::string why = openEither(m.session, m.bytes.data(), m.bytes.size(), m.format);
