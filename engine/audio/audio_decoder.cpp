@@ -9,6 +9,8 @@
 #include <new>
 #include <string>
 
+#include <unistd.h>
+
 #include "audio/ffmpeg_library.h"
 
 namespace sprout::audio {
@@ -29,18 +31,30 @@ constexpr std::size_t kDecodeLimit = kMaxFrames + kPaddingFrames;
 // Far more output than any MP3 or AAC stream makes from one byte of input.
 constexpr std::size_t kMaxFramesPerByte = 64;
 
+// The file's bytes: held in memory (`data`), or read from an open file as
+// they are needed (`fd`), up to the size it had when it was opened.
 struct MemoryReader {
     const std::uint8_t* data;
     std::int64_t size;
     std::int64_t pos;
+    int fd = -1;
 };
 
 int readBytes(void* opaque, std::uint8_t* buf, int want) {
     auto* r = static_cast<MemoryReader*>(opaque);
     const std::int64_t left = r->size - r->pos;
     if (left <= 0 || want <= 0) return AVERROR_EOF;
-    const int n = static_cast<int>(std::min<std::int64_t>(left, want));
-    std::memcpy(buf, r->data + r->pos, static_cast<std::size_t>(n));
+    int n = static_cast<int>(std::min<std::int64_t>(left, want));
+    if (r->data) {
+        std::memcpy(buf, r->data + r->pos, static_cast<std::size_t>(n));
+    } else {
+        ssize_t got = -1;
+        do {
+            got = ::pread(r->fd, buf, static_cast<std::size_t>(n), static_cast<off_t>(r->pos));
+        } while (got < 0 && errno == EINTR);
+        if (got <= 0) return AVERROR_EOF;  // cut short or gone: the sound ends here
+        n = static_cast<int>(got);
+    }
     r->pos += n;
     return n;
 }
@@ -226,10 +240,12 @@ public:
 
     // Empty on success, else why the file cannot be decoded. `opened` tells
     // whether a container was recognised at all.
-    std::string open(const std::uint8_t* data, std::size_t size, const AVInputFormat* forced, bool& opened) {
+    // `data` null: the bytes are read from `fd`.
+    std::string open(const std::uint8_t* data, std::size_t size, const AVInputFormat* forced, bool& opened,
+                     int fd = -1) {
         close();
         opened = false;
-        reader_ = MemoryReader{data, static_cast<std::int64_t>(size), 0};
+        reader_ = MemoryReader{data, static_cast<std::int64_t>(size), 0, fd};
         auto* ioBuffer = static_cast<unsigned char*>(ff->av_malloc(kIoBufferSize));
         if (!ioBuffer) return "out of memory";
         io_.reset(ff->avio_alloc_context(ioBuffer, kIoBufferSize, 0, &reader_, readBytes, nullptr, seekBytes));
@@ -351,14 +367,15 @@ namespace {
 // Opens `data` as whatever container it is, and as MP3 when the prober is not
 // sure of it: a very short MP3 (a click of two or three frames, with no tag
 // or header) is too little for the prober. `format` is the one that worked.
-std::string openEither(DecodeSession& s, const std::uint8_t* data, std::size_t size, const AVInputFormat*& format) {
+std::string openEither(DecodeSession& s, const std::uint8_t* data, std::size_t size, const AVInputFormat*& format,
+                       int fd = -1) {
     bool opened = false;
     format = nullptr;
-    std::string why = s.open(data, size, nullptr, opened);
+    std::string why = s.open(data, size, nullptr, opened, fd);
     if (why.empty() || opened) return why;
     bool openedAsMp3 = false;
     const AVInputFormat* mp3 = ff->av_find_input_format("mp3");
-    if (s.open(data, size, mp3, openedAsMp3).empty()) {
+    if (s.open(data, size, mp3, openedAsMp3, fd).empty()) {
         format = mp3;
         return {};
     }
@@ -366,9 +383,9 @@ std::string openEither(DecodeSession& s, const std::uint8_t* data, std::size_t s
 }
 
 // Refusals before any decoding.
-std::string precheck(const std::uint8_t* data, std::size_t size) {
+std::string precheck(bool have, std::size_t size) {
     if (!loadLibraries()) return "FFmpeg is not available";
-    if (!data || size == 0) return "empty file";
+    if (!have || size == 0) return "empty file";
     if (size > kMaxFileBytes) return "file larger than " + std::to_string(kMaxFileBytes) + " bytes";
     return {};
 }
@@ -411,7 +428,7 @@ DecodedSound decodeWhole(const std::uint8_t* data, std::size_t size, const std::
 }  // namespace
 
 DecodedSound decodeAudio(const std::uint8_t* data, std::size_t size, const std::atomic<bool>* cancel) {
-    if (std::string why = precheck(data, size); !why.empty()) return fail(std::move(why));
+    if (std::string why = precheck(data != nullptr, size); !why.empty()) return fail(std::move(why));
     try {
         return decodeWhole(data, size, cancel);
     } catch (const std::bad_alloc&) {
@@ -420,7 +437,13 @@ DecodedSound decodeAudio(const std::uint8_t* data, std::size_t size, const std::
 }
 
 struct StreamDecoder::Impl {
-    std::vector<std::uint8_t> bytes;
+    std::vector<std::uint8_t> bytes;  // or, when empty, the file `fd` of `size` bytes
+    int fd = -1;
+    std::size_t size = 0;
+    ~Impl() {
+        session.close();
+        if (fd >= 0) ::close(fd);
+    }
     const AVInputFormat* format = nullptr;  // what opened it: null when probed
     DecodeSession session;
     const std::int16_t* pcm = nullptr;  // decoded frames not read yet
@@ -431,13 +454,29 @@ StreamDecoder::StreamDecoder() : impl_(std::make_unique<Impl>()) {}
 StreamDecoder::~StreamDecoder() = default;
 
 std::string StreamDecoder::open(std::vector<std::uint8_t> bytes) {
+    if (std::string why = precheck(!bytes.empty(), bytes.size()); !why.empty()) return why;
+    impl_->bytes = std::move(bytes);
+    return start();
+}
+
+std::string StreamDecoder::open(int fd, std::size_t size) {
+    if (std::string why = precheck(fd >= 0, size); !why.empty()) {
+        if (fd >= 0) ::close(fd);
+        return why;
+    }
+    impl_->fd = fd;
+    impl_->size = size;
+    return start();
+}
+
+// Opens the session on what open() took and decodes the first packet.
+std::string StreamDecoder::start() {
     Impl& m = *impl_;
-    if (std::string why = precheck(bytes.data(), bytes.size()); !why.empty()) return why;
     m.session.close();
     m.left = 0;
-    m.bytes = std::move(bytes);
     try {
-        std::string why = openEither(m.session, m.bytes.data(), m.bytes.size(), m.format);
+        std::string why = m.bytes.empty() ? openEither(m.session, nullptr, m.size, m.format, m.fd)
+                                          : openEither(m.session, m.bytes.data(), m.bytes.size(), m.format);
         if (why.empty() && !m.session.next(m.pcm, m.left)) why = "no audio decoded";
         if (!why.empty()) {
             m.session.close();
@@ -473,10 +512,12 @@ std::size_t StreamDecoder::read(std::int16_t* out, std::size_t frames) {
 bool StreamDecoder::rewind() {
     Impl& m = *impl_;
     m.left = 0;
-    if (m.bytes.empty()) return false;
+    if (m.bytes.empty() && m.fd < 0) return false;
     try {
         bool opened = false;
-        if (!m.session.open(m.bytes.data(), m.bytes.size(), m.format, opened).empty()) {
+        const std::uint8_t* data = m.bytes.empty() ? nullptr : m.bytes.data();
+        const std::size_t size = m.bytes.empty() ? m.size : m.bytes.size();
+        if (!m.session.open(data, size, m.format, opened, m.fd).empty()) {
             m.session.close();
             return false;
         }

@@ -44,8 +44,8 @@ struct DecodedSound {
 DecodedSound decodeAudio(const std::uint8_t* data, std::size_t size, const std::atomic<bool>* cancel = nullptr);
 
 // A sound decoded a piece at a time as it is read, for music too long to hold
-// decoded: only the file's bytes are kept (a few MB at most) and one packet's
-// samples. The PCM is the same, frame for frame, as decodeAudio's, and no
+// decoded: only the file (its bytes, or the open file) and one packet's
+// samples are kept. The PCM is the same, frame for frame, as decodeAudio's, and no
 // length cap applies. One thread at a time.
 class StreamDecoder {
 public:
@@ -57,6 +57,9 @@ public:
     // Takes the file's bytes and decodes its first packet. Empty on success,
     // else why it cannot play (the reasons decodeAudio gives).
     std::string open(std::vector<std::uint8_t> bytes);
+    // The same, reading an open file of `size` bytes as the sound plays
+    // instead of holding it; takes `fd` (closed with the decoder).
+    std::string open(int fd, std::size_t size);
     // Writes up to `frames` frames to `out` and returns how many: fewer only
     // at the end of the sound (0 from then on, and after a failed open).
     // Allocates nothing of its own.
@@ -66,6 +69,7 @@ public:
     bool rewind();
 
 private:
+    std::string start();
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -32,15 +32,16 @@ MusicStream::~MusicStream() {
 void MusicStream::Core::open() {
     if (stop.load()) return;
     char line[512];
-    FileUtils::FileRead file = FileUtils::readFile(path, kMaxFileBytes);
+    // The file stays open and is read as the track plays: its bytes are not held.
+    int fd = -1;
+    const FileUtils::FileRead file = FileUtils::openFile(path, kMaxFileBytes, fd);
     if (!file.ok()) {
         std::snprintf(line, sizeof line, "cannot read sound file \"%s\" (%s); it plays as silence", name.c_str(),
                       file.why(kMaxFileBytes).c_str());
         failure = line;
         return;
     }
-    if (stop.load()) return;
-    if (const std::string why = decoder.open(std::move(file.bytes)); !why.empty()) {
+    if (const std::string why = decoder.open(fd, static_cast<std::size_t>(file.size)); !why.empty()) {
         std::snprintf(line, sizeof line, "cannot decode \"%s\": %s; it plays as silence", name.c_str(), why.c_str());
         failure = line;
         return;

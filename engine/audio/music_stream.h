@@ -1,8 +1,8 @@
 #pragma once
 // The background music, decoded a chunk at a time a little ahead of the
 // output instead of whole: a 96 s track held decoded is 17 MB (and as much
-// again while it is handed to the output), a stream holds its file's bytes
-// and a few chunks.
+// again while it is handed to the output), a stream holds its open file
+// (read as it plays), the decoder's state and a few chunks.
 //
 // The file is read and its decoder opened by a job on the engine's decoding
 // thread (so it keeps its place among the decodes and the launch hold), which

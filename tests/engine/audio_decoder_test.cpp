@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstring>
 
 #include "audio/audio_decoder.h"
@@ -194,8 +197,16 @@ TEST_F(AudioDecoder, AStreamGivesTheWholeDecodesSamplesPassAfterPass) {
         const std::vector<std::uint8_t> bytes = readBytes(make(t));
         const DecodedSound whole = decodeAudio(bytes.data(), bytes.size());
         ASSERT_TRUE(whole.ok) << whole.error;
+        for (bool fromFile : {false, true}) {
+        SCOPED_TRACE(fromFile ? "read from the open file" : "bytes held");
         audio::StreamDecoder s;
-        ASSERT_EQ(s.open(bytes), "");
+        if (fromFile) {
+            const int fd = ::open(dir_.file(t.name).c_str(), O_RDONLY | O_CLOEXEC);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(s.open(fd, bytes.size()), "");
+        } else {
+            ASSERT_EQ(s.open(bytes), "");
+        }
         for (int pass = 0; pass < 2; ++pass) {
             std::vector<std::int16_t> got;
             std::vector<std::int16_t> block(2 * 4096);
@@ -208,6 +219,7 @@ TEST_F(AudioDecoder, AStreamGivesTheWholeDecodesSamplesPassAfterPass) {
             EXPECT_TRUE(got == whole.pcm) << "pass " << pass << ": " << got.size() / 2 << " frames of "
                                           << whole.frames();
             ASSERT_TRUE(s.rewind());
+        }
         }
     }
     const std::vector<std::uint8_t> mp3 = readBytes(dir_.file("s.mp3"));
