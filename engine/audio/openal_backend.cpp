@@ -209,9 +209,8 @@ public:
             }
         }
         st.on = true;
-        st.ended = st.paused = st.running = false;
-        st.free = st.buffers;
-        st.freeCount = st.made ? kStreamChunks : 0;
+        st.ended = st.paused = false;
+        freeAll(st);
         alSourcei(s, AL_LOOPING, AL_FALSE);
         alSourcef(s, AL_GAIN, gain);
     }
@@ -274,9 +273,7 @@ private:
         if (now != AL_PLAYING && now != AL_PAUSED) {
             if (st.running) {
                 alSourcei(s, AL_BUFFER, 0);
-                st.free = st.buffers;
-                st.freeCount = st.made ? kStreamChunks : 0;
-                st.running = false;
+                freeAll(st);
             }
             return;
         }
@@ -309,9 +306,14 @@ private:
     void leaveStream(int voice) {
         Stream& st = stream(voice);
         if (!st.on) return;
-        st.on = st.ended = st.paused = st.running = false;
+        st.on = st.ended = st.paused = false;
+        freeAll(st);
+    }
+
+    static void freeAll(Stream& st) {
         st.free = st.buffers;
         st.freeCount = st.made ? kStreamChunks : 0;
+        st.running = false;
     }
 
     static ALint state(ALuint s) {

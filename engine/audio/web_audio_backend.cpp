@@ -47,6 +47,15 @@ EM_JS(int, webAudioOpen, (int voices, int musicVoice, int rate), {
         voice.state = 1;
         src.start(0, offset);
     };
+    // Copies interleaved 16-bit PCM from the heap into a buffer's two channels.
+    a.fill = function(b, pcm, frames) {
+        var l = b.getChannelData(0), r = b.getChannelData(1);
+        var base = pcm >> 1;
+        for (var i = 0; i < frames; i++) {
+            l[i] = HEAP16[base + 2 * i] / 32768;
+            r[i] = HEAP16[base + 2 * i + 1] / 32768;
+        }
+    };
     // ---- streamed voices ----
     a.schedule = function(voice, e) {
         var s = voice.stream;
@@ -138,12 +147,7 @@ EM_JS(int, webAudioBuffer, (const std::int16_t* pcm, int frames, int rate), {
     var a = Module.sproutAudio;
     var b;
     try { b = a.ctx.createBuffer(2, Math.max(frames, 1), rate); } catch (e) { return 0; }
-    var l = b.getChannelData(0), r = b.getChannelData(1);
-    var base = pcm >> 1;
-    for (var i = 0; i < frames; i++) {
-        l[i] = HEAP16[base + 2 * i] / 32768;
-        r[i] = HEAP16[base + 2 * i + 1] / 32768;
-    }
+    a.fill(b, pcm, frames);
     a.buffers.push(b);
     return a.buffers.length - 1;
 });
@@ -192,12 +196,7 @@ EM_JS(int, webAudioQueueChunk, (int v, const std::int16_t* pcm, int frames, int 
     if (!buf || buf.length < frames) {
         try { buf = a.ctx.createBuffer(2, frames, rate); } catch (e) { return 0; }
     }
-    var l = buf.getChannelData(0), r = buf.getChannelData(1);
-    var base = pcm >> 1;
-    for (var i = 0; i < frames; i++) {
-        l[i] = HEAP16[base + 2 * i] / 32768;
-        r[i] = HEAP16[base + 2 * i + 1] / 32768;
-    }
+    a.fill(buf, pcm, frames);
     var e = {buf: buf, frames: frames, offset: 0, src: null, when: 0, end: 0};
     s.q.push(e);
     if (voice.state === 1) a.schedule(voice, e);
