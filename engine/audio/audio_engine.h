@@ -1,7 +1,9 @@
 #pragma once
 // The game's sound: one background music track and any number of short effects
-// (up to kEffectVoices at once), played by file name. Files are decoded once and
-// kept; playing a known file costs no decoding and no allocation.
+// (up to kEffectVoices at once), played by file name. Effects are decoded once
+// and kept; playing a known effect costs no decoding and no allocation. The
+// music is streamed: decoded a chunk at a time just ahead of the output, never
+// held whole (audio/music_stream.h).
 //
 // Decoding, and opening the output device, run on a background thread, so no
 // call holds the frame for them. preloadEffect() starts a decode ahead of
