@@ -23,6 +23,7 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <AL/efx.h>
 
 #include "audio/audio_backend.h"
 #include "audio/audio_decoder.h"
@@ -56,7 +57,9 @@ public:
     // Empty string on success, otherwise what failed.
     std::string open(bool loopback, int voices) {
         loopback_ = loopback;
-        std::vector<ALCint> attrs = {ALC_FREQUENCY, kSampleRate};
+        // No auxiliary sends: the engine uses no effects, and every one of the
+        // mixer's voices would keep state for them (0.7 MB for the default two).
+        std::vector<ALCint> attrs = {ALC_FREQUENCY, kSampleRate, ALC_MAX_AUXILIARY_SENDS, 0};
         if (loopback) {
             if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return "no loopback support";
             auto openLoopback = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
