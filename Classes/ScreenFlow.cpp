@@ -24,7 +24,7 @@ namespace {
 // The sounds each screen plays (null-terminated): they are decoded in the
 // background as soon as the screen can be reached in one step, so a tap on the
 // new screen never waits for a decode.
-constexpr const char* kSplashSounds[] = {"main and bg.mp3", nullptr};
+constexpr const char* kSplashSounds[] = {nullptr};
 constexpr const char* kHomeSounds[] = {"touch-sound.m4a", "BtnpressSound.mp3", nullptr};
 constexpr const char* kLevelSounds[] = {"BtnpressSound.mp3", nullptr};
 constexpr const char* kTeethSounds[] = {"Green_Brush.m4a", "Water_Shower.m4a", "cavity soumd for teeth.m4a",
@@ -40,11 +40,12 @@ struct Factory {
     const char* name;
     Scene* (*scene)();
     const char* const* sounds;
+    const char* music = nullptr;  // the track the screen starts: opened ahead, never held decoded
 };
 
 // By ScreenId.
 constexpr Factory kFactories[] = {
-    {"SplashActivity", &SplashActivity::scene, kSplashSounds},
+    {"SplashActivity", &SplashActivity::scene, kSplashSounds, "main and bg.mp3"},
     {"HelloWorld", &HelloWorld::scene, kHomeSounds},
     {"Level_Screen", &Level_Screen::scene, kLevelSounds},
     {"Dent_View", &Dent_View::scene, kTeethSounds},
@@ -106,6 +107,7 @@ void prefetchSoundsOf(ScreenId id) {
     const Factory* f = factoryOf(id);
     if (!f) return;
     for (const char* const* s = f->sounds; *s; ++s) AudioEngine::instance().prefetch(*s);
+    if (f->music) AudioEngine::instance().prefetchMusic(f->music);
 }
 
 // The sounds of the screen being entered and of every screen one step on.

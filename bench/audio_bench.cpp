@@ -1,6 +1,7 @@
 // The audio engine's costs: decoding per second of audio, mixing many voices
 // through the loopback device, the per-frame update, starting a cached effect,
-// and how long a started effect takes to reach the output.
+// and how long a started effect takes to reach the output; what the streamed
+// music holds in memory and costs a frame.
 //
 // Sounds are made at start-up with the ffmpeg command-line tool (the benchmarks
 // are skipped without it). BM_EffectStartThroughDevice plays through a real
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
@@ -22,9 +24,8 @@
 #include "audio/audio_engine.h"
 #include "base/file_utils.h"
 #include "engine/audio_fixtures.h"
-#ifdef SPROUT_BENCH_PULSE
 #include <thread>
-
+#ifdef SPROUT_BENCH_PULSE
 #include "loop_capture.h"
 #endif
 
@@ -168,6 +169,61 @@ void BM_FirstPlayHoldsTheFrame(benchmark::State& state) {
     sprout::FileUtils::instance().setSearchPaths({soundDir()});
 }
 BENCHMARK(BM_FirstPlayHoldsTheFrame)->Arg(1)->Arg(0)->ArgNames({"waits"})->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// Anonymous memory of the process, in MB (RssAnon; 0 where it cannot be read).
+double rssAnonMB() {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return 0;
+    char line[256];
+    double mb = 0;
+    while (std::fgets(line, sizeof line, f)) {
+        long kb = 0;
+        if (std::sscanf(line, "RssAnon: %ld kB", &kb) == 1) mb = kb / 1024.0;
+    }
+    std::fclose(f);
+    return mb;
+}
+
+// What playing the longest music holds: "held_MB" is the growth of the
+// process's anonymous memory from before the play call to 2 s into the track
+// (the file's bytes, the decoder, the chunks; the whole track decoded is
+// "decoded_MB"), through the OpenAL null device in real time with a frame's
+// update() every 16 ms. "update_us" is the mean cost of those updates, which
+// hand the output its chunks.
+void BM_MusicMemory(benchmark::State& state) {
+    if (!ready(state) || longSoundDir().empty()) return state.SkipWithError("ffmpeg not available");
+    AudioEngine& a = AudioEngine::instance();
+    sprout::FileUtils::instance().setSearchPaths({longSoundDir()});
+    double held = 0, updateUs = 0;
+    for (auto _ : state) {
+        a.end();
+        AudioEngine::selectBackend("openal");
+        a.setWaitForDecodes(true);
+        a.backendName();
+        a.playEffect("ten minutes.mp3");  // FFmpeg loaded and warm: only the music is counted
+        a.finishDecodes();
+        a.update();
+        const double before = rssAnonMB();
+        a.playBackgroundMusic(kLongTones[0].name, true);
+        double spent = 0;
+        int updates = 0;
+        for (int i = 0; i < 125; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(16));
+            const auto t0 = std::chrono::steady_clock::now();
+            a.update();
+            spent += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+            ++updates;
+        }
+        held = rssAnonMB() - before;
+        updateUs = spent / updates;
+        a.end();
+    }
+    state.counters["held_MB"] = held;
+    state.counters["update_us"] = updateUs;
+    state.counters["decoded_MB"] = (sprout::audio::kMaxSeconds - 0.5) * sprout::audio::kSampleRate * 4 / 1048576.0;
+    sprout::FileUtils::instance().setSearchPaths({soundDir()});
+}
+BENCHMARK(BM_MusicMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void startVoices(int n) {
     const char* names[] = {"loop a.m4a", "loop b.mp3", "music.mp3", "music.m4a"};

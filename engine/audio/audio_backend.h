@@ -32,8 +32,25 @@ public:
     virtual bool resume(int voice) = 0;
     virtual void stop(int voice) = 0;
     virtual void setGain(int voice, float gain) = 0;
-    // True when a started, unpaused voice has reached the end of a one-shot.
+    // True when a started, unpaused voice has reached the end of a one-shot
+    // (of an ended stream: of its last chunk).
     virtual bool finished(int voice) = 0;
+
+    // A streamed voice plays chunks of PCM queued one after another without a
+    // gap, so a long sound (the music) is never held whole: the engine keeps
+    // up to kStreamChunks queued and hands in the next as one is played.
+    // startStream() replaces what the voice played; the voice plays from the
+    // first chunk queued. A voice that runs dry before its stream ended goes
+    // silent, stays playing, and goes on when the next chunk comes.
+    // pause(), resume(), stop(), setGain() and finished() apply as to a buffer.
+    virtual void startStream(int voice, float gain) = 0;
+    // Chunks the voice can take now: those played are given back first.
+    virtual int streamRoom(int voice) = 0;
+    // Copies one chunk to the end of the voice's queue. False when it has no
+    // room, its stream ended, or the output refused the chunk.
+    virtual bool queueChunk(int voice, const std::int16_t* pcm, std::size_t frames) = 0;
+    // No more chunks: the voice finishes once the queued ones have played.
+    virtual void endStream(int voice) = 0;
     // True when the output refused to play what the voice was given (a browser
     // before the page's first touch): it never played, so it never finishes;
     // the engine frees the voice without reporting it finished.
@@ -46,6 +63,9 @@ public:
     // Frames the device mixes at a time (0 when not known).
     virtual int devicePeriodFrames() const { return 0; }
 };
+
+// Chunks a streamed voice holds queued at most.
+constexpr int kStreamChunks = 4;
 
 // The device's mixing period and how many periods it queues: small, so an
 // effect is heard within about 12 ms of its play call (OpenAL Soft's own

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,5 +42,36 @@ struct DecodedSound {
 // stops and fails ("cancelled"), so a decode nobody waits for any more does
 // not hold its thread.
 DecodedSound decodeAudio(const std::uint8_t* data, std::size_t size, const std::atomic<bool>* cancel = nullptr);
+
+// A sound decoded a piece at a time as it is read, for music too long to hold
+// decoded: only the file (its bytes, or the open file) and one packet's
+// samples are kept. The PCM is the same, frame for frame, as decodeAudio's, and no
+// length cap applies. One thread at a time.
+class StreamDecoder {
+public:
+    StreamDecoder();
+    ~StreamDecoder();
+    StreamDecoder(const StreamDecoder&) = delete;
+    StreamDecoder& operator=(const StreamDecoder&) = delete;
+
+    // Takes the file's bytes and decodes its first packet. Empty on success,
+    // else why it cannot play (the reasons decodeAudio gives).
+    std::string open(std::vector<std::uint8_t> bytes);
+    // The same, reading an open file of `size` bytes as the sound plays
+    // instead of holding it; takes `fd` (closed with the decoder).
+    std::string open(int fd, std::size_t size);
+    // Writes up to `frames` frames to `out` and returns how many: fewer only
+    // at the end of the sound (0 from then on, and after a failed open).
+    // Allocates nothing of its own.
+    std::size_t read(std::int16_t* out, std::size_t frames);
+    // Back to the first frame, for a loop. False when the file does not open
+    // again (the sound then stays at its end).
+    bool rewind();
+
+private:
+    std::string start();
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
 
 }  // namespace sprout::audio

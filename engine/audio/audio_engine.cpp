@@ -19,6 +19,7 @@
 
 #include "audio/audio_backend.h"
 #include "audio/audio_decoder.h"
+#include "audio/music_stream.h"
 #include "base/background_worker.h"
 #include "base/file_utils.h"
 #include "base/log.h"
@@ -151,7 +152,12 @@ struct AudioEngine::State {
     float musicVolume = 1.f;
     Play music = Play::Free;
     bool musicLoop = false;
-    Sound* musicWaiting = nullptr;
+    // The music plays from a stream; `musicPending` while it is still opening
+    // (it starts on the voice once open). `nextTrack`: a stream opened ahead
+    // of its play call (prefetchMusic).
+    std::unique_ptr<audio::MusicStream> track;
+    std::unique_ptr<audio::MusicStream> nextTrack;
+    bool musicPending = false;
     std::array<unsigned, kEffectVoices> finished{};  // scratch for update()
     // Set while the worker waits at the head of its queue for the first frame
     // (holdWorkUntilFirstFrame); updates seen since.
@@ -343,6 +349,9 @@ void AudioEngine::finishDecodes() {
         snd.load->task.wait();
         takeIn(snd);
     }
+    for (const auto* t : {&s_->track, &s_->nextTrack}) {
+        if (*t) (*t)->waitOpen();
+    }
     startWaiting(secondsNow());
 }
 
@@ -389,9 +398,74 @@ void AudioEngine::startVoice(int i, const Sound& snd) {
     s_->out->start(i, snd.buffer, snd.frames, v.loop, deviceGain(s_->effectsVolume));
 }
 
-void AudioEngine::startMusic(const Sound& snd) {
-    s_->musicWaiting = nullptr;
-    s_->out->start(kMusicVoice, snd.buffer, snd.frames, s_->musicLoop, s_->musicVolume);
+// Puts the opened track on the music voice, or drops it (logged) when it
+// cannot play.
+void AudioEngine::startMusic() {
+    s_->musicPending = false;
+    if (const std::string& why = s_->track->failure(); !why.empty()) {
+        logEngine("audio: %s", why.c_str());
+        // Known bad from now on, as a failed effect is: said once.
+        Sound& snd = s_->sounds[s_->track->name()];
+        snd.ok = false;
+        s_->track.reset();
+        s_->music = Play::Free;
+        return;
+    }
+    audio::Backend* out = output(true);
+    out->startStream(kMusicVoice, s_->musicVolume);
+    feedMusic();
+}
+
+// Hands the output as many decoded chunks as it has room for.
+void AudioEngine::feedMusic() {
+    audio::MusicStream& m = *s_->track;
+    audio::Backend* out = s_->out;
+    m.pump();
+    for (int room = out->streamRoom(kMusicVoice); room > 0; --room) {
+        const audio::MusicStream::Chunk* c = m.peek();
+        if (!c) break;
+        if (c->frames > 0) out->queueChunk(kMusicVoice, c->pcm, c->frames);
+        if (c->last) out->endStream(kMusicVoice);
+        m.pop();
+        m.pump();
+    }
+}
+
+bool AudioEngine::musicOnVoice() const { return s_->track && !s_->musicPending && s_->music != Play::Free; }
+
+// Stops the music voice and lets its stream go.
+void AudioEngine::endMusic() {
+    if (musicOnVoice()) s_->out->stop(kMusicVoice);
+    s_->music = Play::Free;
+    s_->musicPending = false;
+    s_->track.reset();
+}
+
+// The stream for `file`: the one opened ahead when it is that file, else a
+// new one. Null when the file cannot play (said once per file).
+std::unique_ptr<audio::MusicStream> AudioEngine::openTrack(std::string_view file) {
+    if (s_->nextTrack && s_->nextTrack->name() == file) return std::move(s_->nextTrack);
+    if (auto it = s_->sounds.find(file); it != s_->sounds.end() && it->second.ready() && !it->second.ok) {
+        return nullptr;  // a file already known not to play
+    }
+    ++decodeCount_;
+    const std::string name(file);
+    std::string path = FileUtils::instance().fullPathFor(name);
+    if (path.empty()) {
+        logEngine("audio: sound file \"%s\" not found; it plays as silence", name.c_str());
+        s_->sounds[name].ok = false;
+        return nullptr;
+    }
+    openDevice();
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    const bool threaded = false;
+#else
+    // A real-time output plays on whether frames come or not: its chunks are
+    // decoded on a thread of their own. A loopback device plays only as it is
+    // rendered, and its chunks are decoded right before.
+    const bool threaded = s_->device->name != "loopback";
+#endif
+    return std::make_unique<audio::MusicStream>(name, std::move(path), s_->musicLoop, threaded, s_->worker);
 }
 
 // Starts (or drops) what waited for a decode that is now taken in.
@@ -411,30 +485,24 @@ void AudioEngine::startWaiting(double now) {
             startVoice(i, *v.waitingFor);
         }
     }
-    if (s_->musicWaiting && s_->musicWaiting->ready() && s_->music == Play::Playing) {
-        if (s_->musicWaiting->ok) {
-            startMusic(*s_->musicWaiting);
-        } else {
-            s_->musicWaiting = nullptr;
-            s_->music = Play::Free;
-        }
-    }
+    if (s_->musicPending && s_->music == Play::Playing && s_->track->opened()) startMusic();
 }
 
 // ---- background music ----
 
 void AudioEngine::playBackgroundMusic(std::string_view file, bool loop) {
-    if (s_->music != Play::Free && !s_->musicWaiting) s_->out->stop(kMusicVoice);
-    s_->music = Play::Free;
-    s_->musicWaiting = nullptr;
+    endMusic();
     s_->musicLoop = loop;
-    Sound& snd = sound(file);
-    if (!settle(snd, true)) {
-        s_->musicWaiting = &snd;  // update() starts it once the decode is in
+    s_->track = openTrack(file);
+    if (s_->track) {
+        s_->track->setLoop(loop);
         s_->music = Play::Playing;
-    } else if (snd.ok) {
-        startMusic(snd);
-        s_->music = Play::Playing;
+        s_->musicPending = true;
+        if (s_->wait) {
+            letWorkerGo();
+            s_->track->waitOpen();
+        }
+        if (s_->track->opened()) startMusic();  // else update() starts it once open
     }
     if (trace::active()) {
         trace::emit("audio", "playBackgroundMusic", trace::Fields().add("file", file).add("loop", loop).str());
@@ -442,24 +510,24 @@ void AudioEngine::playBackgroundMusic(std::string_view file, bool loop) {
 }
 
 void AudioEngine::stopBackgroundMusic() {
-    if (s_->music != Play::Free && !s_->musicWaiting) s_->out->stop(kMusicVoice);
-    s_->music = Play::Free;
-    s_->musicWaiting = nullptr;
+    endMusic();
     traceCall("stopBackgroundMusic");
 }
 
 void AudioEngine::pauseBackgroundMusic() {
     if (s_->music == Play::Playing) {
-        if (s_->musicWaiting) s_->music = Play::Paused;
-        else s_->music = s_->out->pause(kMusicVoice) ? Play::Paused : Play::Free;
+        if (s_->musicPending) s_->music = Play::Paused;
+        else if (s_->out->pause(kMusicVoice)) s_->music = Play::Paused;
+        else endMusic();
     }
     traceCall("pauseBackgroundMusic");
 }
 
 void AudioEngine::resumeBackgroundMusic() {
     if (s_->music == Play::Paused) {
-        if (s_->musicWaiting) s_->music = Play::Playing;
-        else s_->music = s_->out->resume(kMusicVoice) ? Play::Playing : Play::Free;
+        if (s_->musicPending) s_->music = Play::Playing;
+        else if (s_->out->resume(kMusicVoice)) s_->music = Play::Playing;
+        else endMusic();
     }
     traceCall("resumeBackgroundMusic");
 }
@@ -474,7 +542,7 @@ float AudioEngine::backgroundMusicVolume() const { return s_->musicVolume; }
 
 bool AudioEngine::isBackgroundMusicPlaying() const {
     if (s_->music != Play::Playing) return false;
-    return s_->musicWaiting || !s_->out->finished(kMusicVoice);
+    return s_->musicPending || !s_->out->finished(kMusicVoice);
 }
 
 // ---- effects ----
@@ -588,6 +656,12 @@ float AudioEngine::effectsVolume() const { return s_->effectsVolume; }
 
 void AudioEngine::prefetch(std::string_view file) { sound(file); }
 
+void AudioEngine::prefetchMusic(std::string_view file) {
+    if (s_->nextTrack && s_->nextTrack->name() == file) return;
+    s_->nextTrack.reset();
+    s_->nextTrack = openTrack(file);
+}
+
 void AudioEngine::preloadEffect(std::string_view file) {
     sound(file);
     if (trace::active()) trace::emit("audio", "preloadEffect", trace::Fields().add("file", file).str());
@@ -653,9 +727,9 @@ void AudioEngine::update() {
         s_->out->stop(i);
         release(v);
     }
-    if (s_->music == Play::Playing && !s_->musicWaiting && s_->out->finished(kMusicVoice)) {
-        s_->out->stop(kMusicVoice);
-        s_->music = Play::Free;
+    if (musicOnVoice()) {
+        if (s_->music == Play::Playing && s_->out->finished(kMusicVoice)) endMusic();
+        else feedMusic();
     }
     if (ended > 0 && trace::active()) {
         std::string ids = "[";
@@ -674,6 +748,9 @@ void AudioEngine::shutdown() {
     // Every queued job runs to its end first (told to stop early): none may
     // write to what goes here.
     for (Sound* snd : s_->loading) snd->load->cancel = true;
+    s_->track.reset();
+    s_->nextTrack.reset();
+    s_->musicPending = false;
     letWorkerGo();
     s_->worker.waitIdle();
     audio::Backend* out = s_->device ? s_->device->out.get() : nullptr;
@@ -691,7 +768,6 @@ void AudioEngine::shutdown() {
     s_->device.reset();
     for (Voice& v : s_->voices) v = Voice{};
     s_->music = Play::Free;
-    s_->musicWaiting = nullptr;
     s_->effectsVolume = 1.f;
     s_->musicVolume = 1.f;
     decodeCount_ = 0;
@@ -714,9 +790,20 @@ void AudioEngine::selectBackend(std::string_view name) {
     if (trace::active()) trace::emit("audio", "selectBackend", trace::Fields().add("name", name).str());
 }
 
+// Renders in steps of at most one chunk, handing the music its next chunks
+// before each, so a streamed track never runs dry however much is asked.
 bool AudioEngine::renderLoopback(float* out, int frames) {
     if (!out || frames <= 0) return false;
-    return backend()->render(out, frames);
+    audio::Backend* b = backend();
+    constexpr int kStep = static_cast<int>(audio::MusicStream::kChunkFrames);
+    while (frames > 0) {
+        if (musicOnVoice()) feedMusic();
+        const int n = std::min(frames, kStep);
+        if (!b->render(out, n)) return false;
+        out += 2 * n;
+        frames -= n;
+    }
+    return true;
 }
 
 int AudioEngine::deviceLatencyFrames() { return backend()->deviceLatencyFrames(); }

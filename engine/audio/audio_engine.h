@@ -1,7 +1,9 @@
 #pragma once
 // The game's sound: one background music track and any number of short effects
-// (up to kEffectVoices at once), played by file name. Files are decoded once and
-// kept; playing a known file costs no decoding and no allocation.
+// (up to kEffectVoices at once), played by file name. Effects are decoded once
+// and kept; playing a known effect costs no decoding and no allocation. The
+// music is streamed: decoded a chunk at a time just ahead of the output, never
+// held whole (audio/music_stream.h).
 //
 // Decoding, and opening the output device, run on a background thread, so no
 // call holds the frame for them. preloadEffect() starts a decode ahead of
@@ -38,6 +40,7 @@ class BackgroundWorker;
 
 namespace audio {
 class Backend;
+class MusicStream;
 }
 
 class AudioEngine {
@@ -78,6 +81,11 @@ public:
     // The same for a file the game expects to need soon (the next screen's
     // sounds); not traced, since nothing changes that is heard.
     void prefetch(std::string_view file);
+    // Opens the track the next playBackgroundMusic() of `file` will play
+    // (reading its file, decoding its first chunk), so that call starts it at
+    // once. Music is streamed, never held decoded: prefetch() would decode it
+    // whole. One such track is kept; not traced.
+    void prefetchMusic(std::string_view file);
     bool isEffectPlaying(unsigned id) const;
     bool isEffectPaused(unsigned id) const;
 
@@ -129,8 +137,10 @@ public:
     // job that holds it, to meet a decode still in flight.
     BackgroundWorker& decodingThread();
 
-    // Files decoded since start or the last end(), failed ones included: a
-    // second play of a file does not add to it.
+    // Files decoded (effects) or opened for streaming (music) since start or
+    // the last end(), failed ones included: a second play of an effect does
+    // not add to it, nor does a file known not to play; each play of music
+    // opens its file again unless prefetchMusic() opened it ahead.
     std::size_t decodeCount() const { return decodeCount_; }
 
     AudioEngine(const AudioEngine&) = delete;
@@ -163,7 +173,11 @@ private:
     void stopVoice(Voice& v);
     int freeVoice();
     void startVoice(int voice, const Sound& snd);
-    void startMusic(const Sound& snd);
+    void startMusic();
+    void feedMusic();
+    bool musicOnVoice() const;
+    void endMusic();
+    std::unique_ptr<audio::MusicStream> openTrack(std::string_view file);
     void release(Voice& v);
     void shutdown();
 

@@ -4,7 +4,9 @@
 // same device (buffers belong to the device), so its error checks never see
 // the rendering thread's errors, nor clear them. Sources are
 // listener-relative and use direct channels, so a stereo buffer reaches the
-// left and right outputs unchanged (no panning, no virtual speakers).
+// left and right outputs unchanged (no panning, no virtual speakers). A
+// streamed voice plays a source's buffer queue: kStreamChunks buffers of its
+// own, made at its first stream and refilled in turn.
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -13,6 +15,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -20,6 +23,7 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <AL/efx.h>
 
 #include "audio/audio_backend.h"
 #include "audio/audio_decoder.h"
@@ -41,6 +45,9 @@ public:
                 }
                 alDeleteSources(static_cast<ALsizei>(sources_.size()), sources_.data());
             }
+            for (Stream& st : streams_) {
+                if (st.made) alDeleteBuffers(kStreamChunks, st.buffers.data());
+            }
             alcMakeContextCurrent(nullptr);
             alcDestroyContext(context_);
         }
@@ -50,7 +57,9 @@ public:
     // Empty string on success, otherwise what failed.
     std::string open(bool loopback, int voices) {
         loopback_ = loopback;
-        std::vector<ALCint> attrs = {ALC_FREQUENCY, kSampleRate};
+        // No auxiliary sends: the engine uses no effects, and every one of the
+        // mixer's voices would keep state for them (0.7 MB for the default two).
+        std::vector<ALCint> attrs = {ALC_FREQUENCY, kSampleRate, ALC_MAX_AUXILIARY_SENDS, 0};
         if (loopback) {
             if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return "no loopback support";
             auto openLoopback = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
@@ -88,6 +97,7 @@ public:
             sources_.clear();
             return "cannot create " + std::to_string(voices) + " sources";
         }
+        streams_.resize(sources_.size());
         const bool direct = alIsExtensionPresent("AL_SOFT_direct_channels");
         for (ALuint s : sources_) {
             alSourcei(s, AL_SOURCE_RELATIVE, AL_TRUE);
@@ -135,6 +145,7 @@ public:
     void start(int voice, std::uint32_t buffer, std::size_t, bool loop, float gain) override {
         const ALuint s = source(voice);
         alSourceStop(s);  // a buffer can only be swapped on a stopped source
+        leaveStream(voice);
         alSourcei(s, AL_BUFFER, static_cast<ALint>(buffer));
         alSourcei(s, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
         alSourcef(s, AL_GAIN, gain);
@@ -143,12 +154,27 @@ public:
 
     bool pause(int voice) override {
         const ALuint s = source(voice);
+        Stream& st = stream(voice);
+        if (st.on) {
+            // A stream that ran dry is stopped, not paused, but still has a place to go on from.
+            if (finished(voice)) return false;
+            alSourcePause(s);
+            st.paused = true;
+            return true;
+        }
         alSourcePause(s);
         return state(s) == AL_PAUSED;
     }
 
     bool resume(int voice) override {
         const ALuint s = source(voice);
+        if (Stream& sm = stream(voice); sm.on) {
+            if (sm.paused) {
+                sm.paused = false;
+                playQueued(voice);
+            }
+            return !finished(voice);
+        }
         const ALint st = state(s);
         // Playing a stopped source would start it over: only a paused one moves on.
         if (st == AL_PAUSED) alSourcePlay(s);
@@ -159,14 +185,61 @@ public:
         const ALuint s = source(voice);
         alSourceStop(s);
         alSourcei(s, AL_BUFFER, 0);
+        leaveStream(voice);
     }
 
     void setGain(int voice, float gain) override { alSourcef(source(voice), AL_GAIN, gain); }
 
     bool finished(int voice) override {
+        const Stream& sm = stream(voice);
+        if (sm.on && (!sm.ended || sm.paused)) return false;
         const ALint st = state(source(voice));
         return st != AL_PLAYING && st != AL_PAUSED;
     }
+
+    void startStream(int voice, float gain) override {
+        const ALuint s = source(voice);
+        alSourceStop(s);
+        alSourcei(s, AL_BUFFER, 0);
+        Stream& st = stream(voice);
+        if (!st.made) {
+            alGenBuffers(kStreamChunks, st.buffers.data());
+            st.made = true;
+            for (ALuint b : st.buffers) st.made = st.made && b != 0 && alIsBuffer(b);
+            if (!st.made) {
+                logEngine("audio: no OpenAL buffers for a streamed sound; it plays as silence");
+                st.buffers.fill(0);
+            }
+        }
+        st.on = true;
+        st.ended = st.paused = false;
+        freeAll(st);
+        alSourcei(s, AL_LOOPING, AL_FALSE);
+        alSourcef(s, AL_GAIN, gain);
+    }
+
+    int streamRoom(int voice) override {
+        Stream& st = stream(voice);
+        if (!st.on) return 0;
+        reclaim(voice);
+        return st.freeCount;
+    }
+
+    bool queueChunk(int voice, const std::int16_t* pcm, std::size_t frames) override {
+        Stream& st = stream(voice);
+        const std::size_t bytes = frames * kChannels * sizeof(std::int16_t);
+        if (!st.on || st.ended || frames == 0 || bytes > static_cast<std::size_t>(INT_MAX)) return false;
+        reclaim(voice);
+        if (st.freeCount == 0) return false;
+        const ALuint b = st.free[static_cast<std::size_t>(--st.freeCount)];
+        alBufferData(b, AL_FORMAT_STEREO16, pcm, static_cast<ALsizei>(bytes), kSampleRate);
+        ALuint q = b;
+        alSourceQueueBuffers(source(voice), 1, &q);
+        if (!st.paused) playQueued(voice);  // the first chunk, or the next after running dry
+        return true;
+    }
+
+    void endStream(int voice) override { stream(voice).ended = true; }
 
     bool render(float* out, int frames) override {
         if (!loopback_ || !renderSamples_) return false;
@@ -178,7 +251,73 @@ public:
     int devicePeriodFrames() const override { return periodFrames_; }
 
 private:
+    struct Stream {
+        bool on = false;      // the source plays its buffer queue
+        bool ended = false;   // no more chunks will come
+        bool paused = false;  // paused by the engine (a dry source is stopped, not paused)
+        bool made = false;
+        bool running = false;  // played since its queue was last emptied
+        std::array<ALuint, kStreamChunks> buffers{};
+        std::array<ALuint, kStreamChunks> free{};  // not queued
+        int freeCount = 0;
+    };
+
     ALuint source(int voice) const { return sources_[static_cast<std::size_t>(voice)]; }
+    Stream& stream(int voice) { return streams_[static_cast<std::size_t>(voice)]; }
+
+    // Takes the played buffers off the source's queue. A stopped source counts
+    // every queued buffer as played: that is so only when it ran dry after
+    // playing (it is then emptied); buffers queued while it stood stopped are
+    // still to play.
+    void reclaim(int voice) {
+        Stream& st = stream(voice);
+        const ALuint s = source(voice);
+        const ALint now = state(s);
+        if (now != AL_PLAYING && now != AL_PAUSED) {
+            if (st.running) {
+                alSourcei(s, AL_BUFFER, 0);
+                freeAll(st);
+            }
+            return;
+        }
+        ALint processed = 0;
+        alGetSourcei(s, AL_BUFFERS_PROCESSED, &processed);
+        while (processed-- > 0 && st.freeCount < kStreamChunks) {
+            ALuint b = 0;
+            alSourceUnqueueBuffers(s, 1, &b);
+            if (b == 0) break;
+            st.free[static_cast<std::size_t>(st.freeCount++)] = b;
+        }
+    }
+
+    // Plays what is queued when the source is not playing: a new stream, or
+    // one that ran dry.
+    void playQueued(int voice) {
+        const ALuint s = source(voice);
+        reclaim(voice);
+        const ALint now = state(s);
+        if (now == AL_PLAYING) return;
+        ALint queued = 0;
+        alGetSourcei(s, AL_BUFFERS_QUEUED, &queued);
+        if (queued > 0) {
+            alSourcePlay(s);
+            stream(voice).running = true;
+        }
+    }
+
+    // The source's queue is gone (stopped, or a buffer set): every buffer is free.
+    void leaveStream(int voice) {
+        Stream& st = stream(voice);
+        if (!st.on) return;
+        st.on = st.ended = st.paused = false;
+        freeAll(st);
+    }
+
+    static void freeAll(Stream& st) {
+        st.free = st.buffers;
+        st.freeCount = st.made ? kStreamChunks : 0;
+        st.running = false;
+    }
 
     static ALint state(ALuint s) {
         ALint st = AL_STOPPED;
@@ -206,6 +345,7 @@ private:
     ALCcontext* context_ = nullptr;
     bool anyThread_ = false;  // buffers may be made on any thread
     std::vector<ALuint> sources_;
+    std::vector<Stream> streams_;  // by voice
     bool loopback_ = false;
     LPALCRENDERSAMPLESSOFT renderSamples_ = nullptr;
     int latencyFrames_ = 0;

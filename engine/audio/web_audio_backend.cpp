@@ -3,6 +3,9 @@
 // context suspended until the page's first touch, click or key; until then the
 // music voice waits and starts from its beginning when the context runs, and a
 // sound effect is dropped (reported through dropped(), never as finished).
+// A streamed voice (the music) plays its chunks as buffer sources scheduled
+// back to back on the context's clock, so they join without a gap; a chunk's
+// buffer is used again once the clock has passed its end.
 // Without Web Audio (node) there is no output and the engine uses silence.
 
 #include <emscripten.h>
@@ -44,7 +47,67 @@ EM_JS(int, webAudioOpen, (int voices, int musicVoice, int rate), {
         voice.state = 1;
         src.start(0, offset);
     };
+    // Copies interleaved 16-bit PCM from the heap into a buffer's two channels.
+    a.fill = function(b, pcm, frames) {
+        var l = b.getChannelData(0), r = b.getChannelData(1);
+        var base = pcm >> 1;
+        for (var i = 0; i < frames; i++) {
+            l[i] = HEAP16[base + 2 * i] / 32768;
+            r[i] = HEAP16[base + 2 * i + 1] / 32768;
+        }
+    };
+    // ---- streamed voices ----
+    a.schedule = function(voice, e) {
+        var s = voice.stream;
+        var src = ctx.createBufferSource();
+        src.buffer = e.buf;
+        src.connect(voice.node);
+        var when = Math.max(s.cursor, ctx.currentTime);
+        var dur = e.frames / e.buf.sampleRate - e.offset;
+        src.start(when, e.offset, dur);
+        e.src = src;
+        e.when = when;
+        e.end = when + dur;
+        s.cursor = e.end;
+    };
+    a.streamPlay = function(voice) {
+        voice.stream.cursor = 0;
+        voice.state = 1;
+        voice.stream.q.forEach(function(e) { a.schedule(voice, e); });
+    };
+    // Gives back the buffers of the chunks the clock has passed.
+    a.reclaim = function(voice) {
+        var s = voice.stream, t = ctx.currentTime;
+        while (s.q.length && s.q[0].src && s.q[0].end <= t) {
+            var e = s.q.shift();
+            e.src.disconnect();
+            s.pool.push(e.buf);
+        }
+    };
+    // Unschedules every chunk, keeping where the one playing had got to.
+    a.streamHold = function(voice) {
+        var s = voice.stream, t = ctx.currentTime;
+        a.reclaim(voice);
+        s.q.forEach(function(e) {
+            if (!e.src) return;
+            if (t > e.when) e.offset += t - e.when;
+            try { e.src.stop(); } catch (err) {}
+            e.src.disconnect();
+            e.src = null;
+        });
+    };
+    a.streamHalt = function(voice) {
+        var s = voice.stream;
+        if (!s || !s.on) return;
+        a.streamHold(voice);
+        s.q.forEach(function(e) { s.pool.push(e.buf); });
+        s.q = [];
+        s.on = false;
+        voice.node.disconnect();
+        voice.node = null;
+    };
     a.halt = function(voice) {
+        a.streamHalt(voice);
         if (voice.src) {
             voice.src.onended = null;
             try { voice.src.stop(); } catch (e) {}
@@ -61,7 +124,11 @@ EM_JS(int, webAudioOpen, (int voices, int musicVoice, int rate), {
     });
     ctx.onstatechange = function() {
         if (ctx.state !== 'running') return;
-        a.voices.forEach(function(voice, v) { if (voice.state === 3) a.play(v, voice.offset); });
+        a.voices.forEach(function(voice, v) {
+            if (voice.state !== 3) return;
+            if (voice.stream && voice.stream.on) a.streamPlay(voice);
+            else a.play(v, voice.offset);
+        });
     };
     Module.sproutAudio = a;
     return 1;
@@ -80,12 +147,7 @@ EM_JS(int, webAudioBuffer, (const std::int16_t* pcm, int frames, int rate), {
     var a = Module.sproutAudio;
     var b;
     try { b = a.ctx.createBuffer(2, Math.max(frames, 1), rate); } catch (e) { return 0; }
-    var l = b.getChannelData(0), r = b.getChannelData(1);
-    var base = pcm >> 1;
-    for (var i = 0; i < frames; i++) {
-        l[i] = HEAP16[base + 2 * i] / 32768;
-        r[i] = HEAP16[base + 2 * i + 1] / 32768;
-    }
+    a.fill(b, pcm, frames);
     a.buffers.push(b);
     return a.buffers.length - 1;
 });
@@ -106,9 +168,58 @@ EM_JS(void, webAudioStart, (int v, int buffer, int loop, float gain), {
     else voice.state = v === a.music ? 3 : 4;
 });
 
+EM_JS(void, webAudioStartStream, (int v, float gain), {
+    var a = Module.sproutAudio, voice = a.voices[v];
+    a.halt(voice);
+    var pool = voice.stream ? voice.stream.pool : [];
+    voice.stream = {on: true, ended: false, q: [], pool: pool, cursor: 0};
+    voice.gain = gain;
+    voice.node = a.ctx.createGain();
+    voice.node.gain.value = gain;
+    voice.node.connect(a.ctx.destination);
+    voice.state = a.ctx.state === 'running' ? 1 : (v === a.music ? 3 : 4);
+});
+
+EM_JS(int, webAudioStreamRoom, (int v, int most), {
+    var a = Module.sproutAudio, voice = a.voices[v], s = voice.stream;
+    if (!s || !s.on) return 0;
+    a.reclaim(voice);
+    return Math.max(most - s.q.length, 0);
+});
+
+EM_JS(int, webAudioQueueChunk, (int v, const std::int16_t* pcm, int frames, int rate, int most), {
+    var a = Module.sproutAudio, voice = a.voices[v], s = voice.stream;
+    if (!s || !s.on || s.ended || frames <= 0) return 0;
+    a.reclaim(voice);
+    if (s.q.length >= most) return 0;
+    var buf = s.pool.pop();
+    if (!buf || buf.length < frames) {
+        try { buf = a.ctx.createBuffer(2, frames, rate); } catch (e) { return 0; }
+    }
+    a.fill(buf, pcm, frames);
+    var e = {buf: buf, frames: frames, offset: 0, src: null, when: 0, end: 0};
+    s.q.push(e);
+    if (voice.state === 1) a.schedule(voice, e);
+    return 1;
+});
+
+EM_JS(void, webAudioEndStream, (int v), {
+    var s = Module.sproutAudio.voices[v].stream;
+    if (s) s.ended = true;
+});
+
 // 1 when the voice still has something to play.
 EM_JS(int, webAudioPause, (int v), {
     var a = Module.sproutAudio, voice = a.voices[v];
+    var s = voice.stream;
+    if (s && s.on) {
+        if (voice.state === 3) { voice.state = 2; return 1; }
+        if (voice.state !== 1) return voice.state === 2 ? 1 : 0;
+        a.streamHold(voice);
+        if (s.ended && !s.q.length) { a.streamHalt(voice); voice.state = 0; return 0; }
+        voice.state = 2;
+        return 1;
+    }
     if (voice.state === 3) { voice.state = 2; return 1; }
     if (voice.state !== 1) return voice.state === 2 ? 1 : 0;
     if (voice.ended) { a.halt(voice); voice.state = 0; return 0; }
@@ -123,8 +234,9 @@ EM_JS(int, webAudioPause, (int v), {
 EM_JS(int, webAudioResume, (int v), {
     var a = Module.sproutAudio, voice = a.voices[v];
     if (voice.state === 2) {
-        if (a.ctx.state === 'running') a.play(v, voice.offset);
-        else voice.state = 3;
+        if (a.ctx.state !== 'running') voice.state = 3;
+        else if (voice.stream && voice.stream.on) a.streamPlay(voice);
+        else a.play(v, voice.offset);
     }
     return voice.state === 1 || voice.state === 3 ? 1 : 0;
 });
@@ -145,6 +257,11 @@ EM_JS(void, webAudioGain, (int v, float gain), {
 EM_JS(int, webAudioEnded, (int v), {
     var voice = Module.sproutAudio.voices[v];
     if (voice.state === 4) return 2;
+    var s = voice.stream;
+    if (s && s.on) {
+        Module.sproutAudio.reclaim(voice);
+        return voice.state === 1 && s.ended && !s.q.length ? 1 : 0;
+    }
     return voice.state === 1 && voice.ended && !voice.loop ? 1 : 0;
 });
 
@@ -171,6 +288,13 @@ public:
     void stop(int voice) override { webAudioStop(voice); }
     void setGain(int voice, float gain) override { webAudioGain(voice, gain); }
     bool finished(int voice) override { return webAudioEnded(voice) == 1; }
+    void startStream(int voice, float gain) override { webAudioStartStream(voice, gain); }
+    int streamRoom(int voice) override { return webAudioStreamRoom(voice, kStreamChunks); }
+    bool queueChunk(int voice, const std::int16_t* pcm, std::size_t frames) override {
+        if (frames > 0x7fffffff) return false;
+        return webAudioQueueChunk(voice, pcm, static_cast<int>(frames), kSampleRate, kStreamChunks) != 0;
+    }
+    void endStream(int voice) override { webAudioEndStream(voice); }
     bool dropped(int voice) override { return webAudioEnded(voice) == 2; }
 
 private:

@@ -196,12 +196,13 @@ std::string FileUtils::FileRead::why(std::size_t maxBytes) const {
     return "unreadable";
 }
 
-FileUtils::FileRead FileUtils::readFile(const std::string& path, std::size_t maxBytes, Links links) {
+FileUtils::FileRead FileUtils::openFile(const std::string& path, std::size_t maxBytes, int& fd, Links links) {
     FileRead r;
+    fd = -1;
     int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
     if (links == Links::Refuse) flags |= O_NOFOLLOW;
-    const int fd = ::open(path.c_str(), flags);
-    if (fd < 0) {
+    const int f = ::open(path.c_str(), flags);
+    if (f < 0) {
         r.error = errno;
         r.status = r.error == ENOENT || r.error == ENOTDIR ? ReadStatus::Missing
                    : r.error == ELOOP && links == Links::Refuse ? ReadStatus::Link
@@ -210,44 +211,55 @@ FileUtils::FileRead FileUtils::readFile(const std::string& path, std::size_t max
         return r;
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0) {
+    if (::fstat(f, &st) != 0) {
         r.error = errno;
         r.status = ReadStatus::Unreadable;
     } else if (!S_ISREG(st.st_mode)) {
         r.status = ReadStatus::NotRegular;
+        r.kind = kindOf(st.st_mode);
     } else if (st.st_size < 0 || static_cast<std::uint64_t>(st.st_size) > maxBytes) {
         r.status = ReadStatus::TooLarge;
     } else {
         r.status = ReadStatus::Ok;
-        try {
-            r.bytes.resize(static_cast<std::size_t>(st.st_size));
-            std::size_t have = 0;
-            // The file may grow while it is read: one byte past the cap is
-            // enough to know it is too large.
-            for (;;) {
-                if (have == r.bytes.size()) {
-                    if (have > maxBytes) {
-                        r.status = ReadStatus::TooLarge;
-                        break;
-                    }
-                    r.bytes.resize(std::min(maxBytes + 1, have + 65536));
-                }
-                const ssize_t n = ::read(fd, r.bytes.data() + have, r.bytes.size() - have);
-                if (n < 0 && errno == EINTR) continue;
-                if (n < 0) {
-                    r.error = errno;
-                    r.status = ReadStatus::Unreadable;
+        r.size = static_cast<std::uint64_t>(st.st_size);
+        fd = f;
+        return r;
+    }
+    ::close(f);
+    return r;
+}
+
+FileUtils::FileRead FileUtils::readFile(const std::string& path, std::size_t maxBytes, Links links) {
+    int fd = -1;
+    FileRead r = openFile(path, maxBytes, fd, links);
+    if (!r.ok()) return r;
+    try {
+        r.bytes.resize(static_cast<std::size_t>(r.size));
+        std::size_t have = 0;
+        // The file may grow while it is read: one byte past the cap is
+        // enough to know it is too large.
+        for (;;) {
+            if (have == r.bytes.size()) {
+                if (have > maxBytes) {
+                    r.status = ReadStatus::TooLarge;
                     break;
                 }
-                if (n == 0) break;
-                have += static_cast<std::size_t>(n);
+                r.bytes.resize(std::min(maxBytes + 1, have + 65536));
             }
-            r.bytes.resize(have);
-        } catch (const std::bad_alloc&) {
-            r.status = ReadStatus::NoMemory;
+            const ssize_t n = ::read(fd, r.bytes.data() + have, r.bytes.size() - have);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                r.error = errno;
+                r.status = ReadStatus::Unreadable;
+                break;
+            }
+            if (n == 0) break;
+            have += static_cast<std::size_t>(n);
         }
+        r.bytes.resize(have);
+    } catch (const std::bad_alloc&) {
+        r.status = ReadStatus::NoMemory;
     }
-    if (r.status == ReadStatus::NotRegular) r.kind = kindOf(st.st_mode);
     ::close(fd);
     if (!r.ok()) {
         r.bytes.clear();

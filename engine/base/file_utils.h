@@ -43,6 +43,7 @@ public:
         std::vector<std::uint8_t> bytes;
         int error = 0;               // errno for Unreadable
         const char* kind = nullptr;  // for NotRegular: "a named pipe", "a folder", ...
+        std::uint64_t size = 0;      // the file's size when it was opened
         bool ok() const { return status == ReadStatus::Ok; }
         // A few words for log lines ("a named pipe", "larger than 1048576 bytes").
         std::string why(std::size_t maxBytes) const;
@@ -52,6 +53,11 @@ public:
     // fstat), without following a final symbolic link when `links` is Refuse,
     // and read only up to `maxBytes`.
     static FileRead readFile(const std::string& path, std::size_t maxBytes, Links links = Links::Follow);
+    // Opens a file as readFile() does (the same checks and statuses) without
+    // reading it, for a reader that takes it a piece at a time: on Ok, `fd`
+    // is the open file (the caller closes it) and `size` its size; otherwise
+    // `fd` is -1.
+    static FileRead openFile(const std::string& path, std::size_t maxBytes, int& fd, Links links = Links::Follow);
 
     // Whole file contents, or nothing when missing, unreadable, not a regular
     // file or larger than `maxBytes`.

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstring>
 
 #include "audio/audio_decoder.h"
@@ -175,6 +178,63 @@ TEST_F(AudioDecoder, DamagedFramesAreSkippedAndTheRestPlays) {
         ASSERT_TRUE(d.ok) << d.error;
         EXPECT_GT(d.frames(), 44100u / 2);
         EXPECT_LE(d.frames(), 44100u + 1152u);
+    }
+}
+
+}  // namespace
+}  // namespace sprout::testing
+
+namespace sprout::testing {
+namespace {
+
+// Music is decoded as it plays: read in pieces of any size, and again after a
+// rewind, it gives the same samples as a whole decode; what a whole decode
+// refuses, it refuses with the same reason.
+TEST_F(AudioDecoder, AStreamGivesTheWholeDecodesSamplesPassAfterPass) {
+    const Tone tones[] = {{"s.m4a", 441, 1.3, 2, 48000}, {"s.mp3", 300, 0.9, 1, 22050}};
+    for (const Tone& t : tones) {
+        SCOPED_TRACE(t.name);
+        const std::vector<std::uint8_t> bytes = readBytes(make(t));
+        const DecodedSound whole = decodeAudio(bytes.data(), bytes.size());
+        ASSERT_TRUE(whole.ok) << whole.error;
+        for (bool fromFile : {false, true}) {
+        SCOPED_TRACE(fromFile ? "read from the open file" : "bytes held");
+        audio::StreamDecoder s;
+        if (fromFile) {
+            const int fd = ::open(dir_.file(t.name).c_str(), O_RDONLY | O_CLOEXEC);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(s.open(fd, bytes.size()), "");
+        } else {
+            ASSERT_EQ(s.open(bytes), "");
+        }
+        for (int pass = 0; pass < 2; ++pass) {
+            std::vector<std::int16_t> got;
+            std::vector<std::int16_t> block(2 * 4096);
+            for (std::size_t n = 1; ; n = n * 3 % 4000 + 1) {
+                const std::size_t r = s.read(block.data(), n);
+                got.insert(got.end(), block.begin(), block.begin() + static_cast<long>(2 * r));
+                if (r < n) break;
+            }
+            EXPECT_EQ(s.read(block.data(), 100), 0u) << "stays at its end";
+            EXPECT_TRUE(got == whole.pcm) << "pass " << pass << ": " << got.size() / 2 << " frames of "
+                                          << whole.frames();
+            ASSERT_TRUE(s.rewind());
+        }
+        }
+    }
+    const std::vector<std::uint8_t> mp3 = readBytes(dir_.file("s.mp3"));
+    const struct {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+    } bad[] = {{"empty", {}}, {"mp3 first 4 bytes", {mp3.begin(), mp3.begin() + 4}}, {"text", {'h', 'i', '!', '\n'}}};
+    for (const auto& c : bad) {
+        SCOPED_TRACE(c.what);
+        audio::StreamDecoder s;
+        const std::string why = s.open(c.bytes);
+        EXPECT_EQ(why, decodeAudio(c.bytes.data(), c.bytes.size()).error);
+        std::int16_t out[8];
+        EXPECT_EQ(s.read(out, 4), 0u);
+        EXPECT_FALSE(s.rewind());
     }
 }
 

@@ -26,8 +26,10 @@ namespace {
 
 // Sound files of the fixture: names as the game spells them, spaces included.
 const Tone kLoopM4a{"cavity soumd for teeth.m4a", 441, 0.25, 1, 44100};
-const Tone kLoopMp3{"main and bg.mp3", 300, 0.3, 2, 48000};
+const Tone kLoopMp3{"bg loop.mp3", 300, 0.3, 2, 48000};
 const Tone kShort{"BtnpressSound.mp3", 882, 0.05, 1, 44100};
+// Music longer than several of the stream's chunks, ending inside one.
+const Tone kLongMusic{"main and bg.mp3", 330, 1.3, 2, 48000};
 const char* kBroken = "broken.m4a";
 const char* kMissing = "no such sound.mp3";
 
@@ -36,7 +38,7 @@ protected:
     static void SetUpTestSuite() {
         if (!haveFfmpeg()) return;
         dir_ = new TempDir();
-        for (const Tone& t : {kLoopM4a, kLoopMp3, kShort}) {
+        for (const Tone& t : {kLoopM4a, kLoopMp3, kShort, kLongMusic}) {
             ASSERT_TRUE(makeTone(dir_->path(), t)) << t.name;
             decoded_[t.name] = decodeFile(dir_->file(t.name));
             ASSERT_TRUE(decoded_[t.name].ok) << t.name;
@@ -100,7 +102,7 @@ TEST_F(AudioEngineTest, LoopsRepeatSampleExactAcrossTheLoopPoint) {
     const struct {
         const Tone& tone;
         bool music;
-    } cases[] = {{kLoopM4a, false}, {kLoopMp3, false}, {kLoopM4a, true}, {kLoopMp3, true}};
+    } cases[] = {{kLoopM4a, false}, {kLoopMp3, false}, {kLoopM4a, true}, {kLoopMp3, true}, {kLongMusic, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tone.name + (c.music ? " as music" : " as effect"));
         if (c.music) {
@@ -464,11 +466,16 @@ TEST_F(AudioEngineTest, EachFileIsDecodedOnce) {
         {[] { AudioEngine::instance().playEffect(kShort.name, true); }, 1},
         {[] { AudioEngine::instance().preloadEffect(kLoopM4a.name); }, 2},
         {[] { AudioEngine::instance().playEffect(kLoopM4a.name); }, 2},
-        {[] { AudioEngine::instance().playBackgroundMusic(kLoopM4a.name, true); }, 2},
-        {[] { AudioEngine::instance().playEffect(kMissing); }, 3},
-        {[] { AudioEngine::instance().playEffect(kMissing); }, 3},
-        {[] { AudioEngine::instance().playBackgroundMusic(kLoopMp3.name, true); }, 4},
-        {[] { AudioEngine::instance().playBackgroundMusic(kLoopMp3.name, true); }, 4},
+        // Music is streamed from its file, apart from the decoded effects: a
+        // play opens the file, unless prefetchMusic opened it ahead.
+        {[] { AudioEngine::instance().playBackgroundMusic(kLoopM4a.name, true); }, 3},
+        {[] { AudioEngine::instance().playEffect(kMissing); }, 4},
+        {[] { AudioEngine::instance().playEffect(kMissing); }, 4},
+        {[] { AudioEngine::instance().playBackgroundMusic(kMissing, true); }, 4},
+        {[] { AudioEngine::instance().playBackgroundMusic(kLoopMp3.name, true); }, 5},
+        {[] { AudioEngine::instance().prefetchMusic(kLoopMp3.name); }, 6},
+        {[] { AudioEngine::instance().prefetchMusic(kLoopMp3.name); }, 6},
+        {[] { AudioEngine::instance().playBackgroundMusic(kLoopMp3.name, true); }, 6},
     };
     EXPECT_EQ(audio().decodeCount(), 0u);
     int i = 0;
@@ -837,6 +844,55 @@ TEST(AudioDeviceBuffering, TheOutputQueuesAtMostTheEnginesPeriods) {
     EXPECT_LE(queued, audio::kMixPeriodFrames * audio::kMixPeriods);
     EXPECT_EQ(std::getenv("ALSOFT_CONF"), nullptr);
     a.end();
+    AudioEngine::selectBackend("loopback");
+}
+
+}  // namespace
+}  // namespace sprout::testing
+
+namespace sprout::testing {
+namespace {
+
+// A real-time output plays the streamed music by its own clock while frames
+// come: the track goes on past what the output holds queued, a pause keeps
+// its place, and a track that is not looped ends after its length.
+TEST_F(AudioEngineTest, StreamedMusicPlaysOnByTheOutputsClockAndEndsOnTime) {
+    using Clock = std::chrono::steady_clock;
+    const double length = double(pcm(kLongMusic).frames()) / audio::kSampleRate;
+    for (const char* output : {"none", "openal"}) {
+        SCOPED_TRACE(output);
+        audio().end();
+        AudioEngine::selectBackend(output);
+        if (audio().backendName() != output) continue;  // no OpenAL device here
+        audio().setWaitForDecodes(false);
+        audio().prefetchMusic(kLongMusic.name);
+        audio().finishDecodes();
+        const std::size_t opened = audio().decodeCount();
+        audio().playBackgroundMusic(kLongMusic.name, false);
+        EXPECT_EQ(audio().decodeCount(), opened) << "the prefetched track plays";
+        auto frames = [&](double seconds) {
+            const Clock::time_point end = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                                             std::chrono::duration<double>(seconds));
+            while (Clock::now() < end && audio().isBackgroundMusicPlaying()) {
+                audio().update();
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        };
+        const Clock::time_point start = Clock::now();
+        frames(length * 0.6);  // longer than the output's queue
+        EXPECT_TRUE(audio().isBackgroundMusicPlaying());
+        audio().pauseBackgroundMusic();
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        audio().update();
+        audio().resumeBackgroundMusic();
+        EXPECT_TRUE(audio().isBackgroundMusicPlaying()) << "a pause keeps the track";
+        frames(length + 2.0);
+        const double played = std::chrono::duration<double>(Clock::now() - start).count() - 0.8;
+        EXPECT_FALSE(audio().isBackgroundMusicPlaying());
+        EXPECT_GT(played, length - 0.05);
+        EXPECT_LT(played, length + 1.0);
+    }
+    audio().end();
     AudioEngine::selectBackend("loopback");
 }
 
