@@ -1,6 +1,7 @@
 #include "render/texture.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <mutex>
@@ -35,6 +36,16 @@ int g_maxSide = png::kMaxSide;
 std::size_t g_budget = Texture2D::kDefaultDecodedBudget;
 std::size_t g_decoded = 0;
 
+std::atomic<std::size_t> g_rowBytes{0};
+std::atomic<std::size_t> g_peakRowBytes{0};
+
+void holdRowBytes(std::size_t bytes) {
+    const std::size_t now = g_rowBytes.fetch_add(bytes) + bytes;
+    std::size_t peak = g_peakRowBytes.load();
+    while (now > peak && !g_peakRowBytes.compare_exchange_weak(peak, now)) {
+    }
+}
+
 std::size_t decodedSize(int w, int h) { return static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4u; }
 
 std::vector<Texture2D*>& targets() {
@@ -52,6 +63,9 @@ void Texture2D::setMaxSide(int pixels) { g_maxSide = pixels > 0 ? std::min(pixel
 std::size_t Texture2D::decodedBudget() { return g_budget; }
 void Texture2D::setDecodedBudget(std::size_t bytes) { g_budget = bytes; }
 std::size_t Texture2D::decodedBytes() { return g_decoded; }
+std::size_t Texture2D::rowBytesHeld() { return g_rowBytes.load(); }
+std::size_t Texture2D::peakRowBytesHeld() { return g_peakRowBytes.load(); }
+void Texture2D::resetPeakRowBytesHeld() { g_peakRowBytes.store(g_rowBytes.load()); }
 
 Texture2D* Texture2D::createFromFile(const std::string& name, const std::string& path, int width, int height,
                                      float pixelsPerPoint) {
@@ -160,6 +174,9 @@ struct Texture2D::RowStream {
     std::string error;       // why it failed, logged by the frame thread
     png::RowDecoder decoder;
 
+    ~RowStream() {
+        for (const auto& band : bands) g_rowBytes.fetch_sub(band.size());
+    }
     std::uint64_t busy() const { return filled - taken; }
     bool moreToDecode() const { return !failed && !cancelled && rowsDecoded < height; }
 
@@ -193,6 +210,7 @@ struct Texture2D::RowStream {
         if (ok && band.empty()) {
             try {
                 band.resize(row * static_cast<std::size_t>(bandRows));
+                holdRowBytes(band.size());
             } catch (const std::bad_alloc&) {
                 why = name + ": no memory for " + std::to_string(width) + "x" + std::to_string(bandRows) + " pixels";
                 ok = false;

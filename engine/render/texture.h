@@ -116,6 +116,11 @@ public:
     static constexpr std::size_t kBandBytes = std::size_t{1} << 20;
     // Bands decoded ahead of the upload once it has started.
     static constexpr int kBandsAhead = 4;
+    // Bytes of decoded rows all pictures hold on the CPU now, and the most
+    // held at once since the last reset of the peak (any thread).
+    static std::size_t rowBytesHeld();
+    static std::size_t peakRowBytesHeld();
+    static void resetPeakRowBytesHeld();
     bool isRenderTarget() const { return renderTarget_; }
     std::uint32_t glName() const { return glName_; }
     // The framebuffer that draws into a render target (0 for pictures).
