@@ -200,14 +200,6 @@ bool encode(const std::uint8_t* rgba, int width, int height, std::size_t stride,
     out.clear();
     if (!rgba || width <= 0 || height <= 0) return false;
     const int channels = keepAlpha ? 4 : 3;
-    std::vector<std::uint8_t> packed(static_cast<size_t>(width) * height * channels);
-    for (int y = 0; y < height; ++y) {
-        const std::uint8_t* src = rgba + stride * y;
-        std::uint8_t* dst = packed.data() + static_cast<size_t>(y) * width * channels;
-        for (int x = 0; x < width; ++x) {
-            for (int k = 0; k < channels; ++k) dst[x * channels + k] = src[x * 4 + k];
-        }
-    }
     Ctx c(SPNG_CTX_ENCODER);
     if (!c.ctx) return false;
     spng_set_option(c.ctx, SPNG_ENCODE_TO_BUFFER, 1);
@@ -217,7 +209,18 @@ bool encode(const std::uint8_t* rgba, int width, int height, std::size_t stride,
     ihdr.bit_depth = 8;
     ihdr.color_type = keepAlpha ? SPNG_COLOR_TYPE_TRUECOLOR_ALPHA : SPNG_COLOR_TYPE_TRUECOLOR;
     int err = spng_set_ihdr(c.ctx, &ihdr);
-    if (!err) err = spng_encode_image(c.ctx, packed.data(), packed.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE);
+    // Row by row: only one packed row exists beside the caller's pixels.
+    if (!err) err = spng_encode_image(c.ctx, nullptr, 0, SPNG_FMT_PNG, SPNG_ENCODE_PROGRESSIVE | SPNG_ENCODE_FINALIZE);
+    std::vector<std::uint8_t> packed(static_cast<size_t>(width) * channels);
+    for (int y = 0; y < height && !err; ++y) {
+        const std::uint8_t* src = rgba + stride * static_cast<size_t>(y);
+        for (int x = 0; x < width; ++x) {
+            for (int k = 0; k < channels; ++k) packed[static_cast<size_t>(x * channels + k)] = src[x * 4 + k];
+        }
+        err = spng_encode_row(c.ctx, packed.data(), packed.size());
+        // The last row's call reports the end of the image.
+        if (err == SPNG_EOI && y == height - 1) err = 0;
+    }
     if (err) {
         logEngine("PNG encode failed: %s", spng_strerror(err));
         return false;
