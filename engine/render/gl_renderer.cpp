@@ -861,6 +861,22 @@ bool GLRenderer::readTarget(Texture2D* target, std::vector<std::uint8_t>& rgba) 
     return glGetError() == GL_NO_ERROR;
 }
 
+bool GLRenderer::readSurfaceRows(int firstRow, int count, std::vector<std::uint8_t>& rgba) {
+    if (!ready_ || firstRow < 0 || count <= 0 || firstRow + count > surfaceH_) return false;
+    flush();
+    const std::size_t row = static_cast<std::size_t>(surfaceW_) * 4u;
+    rgba.resize(row * static_cast<std::size_t>(count));
+    glBindFramebuffer(GL_FRAMEBUFFER, surfaceFbo_);
+    glReadPixels(0, surfaceH_ - firstRow - count, surfaceW_, count, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, top().framebuffer);
+    // GL reads bottom-up.
+    for (int y = 0; y < count / 2; ++y)
+        std::swap_ranges(rgba.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y)),
+                         rgba.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y + 1)),
+                         rgba.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(count - 1 - y)));
+    return glGetError() == GL_NO_ERROR;
+}
+
 bool GLRenderer::readSurface(std::vector<std::uint8_t>& rgba, int& width, int& height) {
     rgba.clear();
     width = surfaceW_;

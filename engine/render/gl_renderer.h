@@ -64,6 +64,9 @@ public:
 
     // The surface's pixels as last drawn, rows top to bottom, RGBA8.
     bool readSurface(std::vector<std::uint8_t>& rgba, int& width, int& height);
+    // `count` rows of them from row `firstRow` (0: the top row), top to
+    // bottom, so that a large surface can be read a band at a time.
+    bool readSurfaceRows(int firstRow, int count, std::vector<std::uint8_t>& rgba);
 
     // Reads every render target of this context back (see Renderer::keepTargets).
     void keepTargets() override;

@@ -198,7 +198,15 @@ void premultiply(std::uint8_t* rgba, std::size_t bytes) {
 bool encode(const std::uint8_t* rgba, int width, int height, std::size_t stride, bool keepAlpha,
             std::vector<std::uint8_t>& out) {
     out.clear();
-    if (!rgba || width <= 0 || height <= 0) return false;
+    if (!rgba) return false;
+    return encodeRows(
+        width, height, keepAlpha, [rgba, stride](int y) { return rgba + stride * static_cast<std::size_t>(y); }, out);
+}
+
+bool encodeRows(int width, int height, bool keepAlpha, const std::function<const std::uint8_t*(int y)>& row,
+                std::vector<std::uint8_t>& out) {
+    out.clear();
+    if (!row || width <= 0 || height <= 0) return false;
     const int channels = keepAlpha ? 4 : 3;
     Ctx c(SPNG_CTX_ENCODER);
     if (!c.ctx) return false;
@@ -213,7 +221,8 @@ bool encode(const std::uint8_t* rgba, int width, int height, std::size_t stride,
     if (!err) err = spng_encode_image(c.ctx, nullptr, 0, SPNG_FMT_PNG, SPNG_ENCODE_PROGRESSIVE | SPNG_ENCODE_FINALIZE);
     std::vector<std::uint8_t> packed(static_cast<size_t>(width) * channels);
     for (int y = 0; y < height && !err; ++y) {
-        const std::uint8_t* src = rgba + stride * static_cast<size_t>(y);
+        const std::uint8_t* src = row(y);
+        if (!src) return false;
         for (int x = 0; x < width; ++x) {
             for (int k = 0; k < channels; ++k) packed[static_cast<size_t>(x * channels + k)] = src[x * 4 + k];
         }

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,5 +77,9 @@ void premultiply(std::uint8_t* rgba, std::size_t bytes);
 // `keepAlpha` false the picture is written as opaque RGB.
 bool encode(const std::uint8_t* rgba, int width, int height, std::size_t stride, bool keepAlpha,
             std::vector<std::uint8_t>& out);
+// The same with each row asked for in turn, top to bottom: `row(y)` gives
+// row y's RGBA8 pixels (valid until the next call), or nullptr to give up.
+bool encodeRows(int width, int height, bool keepAlpha, const std::function<const std::uint8_t*(int y)>& row,
+                std::vector<std::uint8_t>& out);
 
 }  // namespace sprout::png

@@ -20,7 +20,7 @@ namespace sprout {
 
 namespace {
 
-// Decoded pictures are large and live only until they are uploaded. glibc
+// Bands of decoded rows are large and live only until they are uploaded. glibc
 // raises its mmap threshold each time such a block is freed, so later ones
 // come from the heap and their pages stay resident after they are freed. A
 // fixed threshold keeps every large block in a mapping of its own, which
@@ -296,7 +296,8 @@ void Texture2D::prefetch() {
 
 bool Texture2D::rowsAtHand() const {
     if (renderTarget_ || region_ || broken_ || path_.empty() || !pixels_.empty()) return true;
-    if (!stream_) return false;
+    // One past the budget decodes nothing: nextRows() refuses it at once.
+    if (!stream_) return !fitsBudget();
     RowStream& s = *stream_;
     std::lock_guard<std::mutex> lock(s.mutex);
     return s.failed || s.busy() > (s.handedAll ? 1u : 0u) || (!s.moreToDecode() && !s.decoding);

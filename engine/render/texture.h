@@ -105,8 +105,8 @@ public:
     // True when nextRows() with `wait` false hands out rows or fails at once:
     // rows are decoded and waiting, the pixels are in memory, every row was
     // handed out, or there is nothing to decode (a render target, a region, a
-    // broken picture). False while the next band still decodes, and for a
-    // file nothing decodes yet.
+    // broken picture, one past the decoded-picture budget). False while the
+    // next band still decodes, and for a file nothing decodes yet.
     bool rowsAtHand() const;
     // Ends an upload, finished or given up: the decoded rows and the file's
     // bytes are freed (the pixels of a texture made from them stay), and the

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <utility>
 #include <thread>
 #include <vector>
 
@@ -213,6 +214,50 @@ TEST_F(RowUpload, APictureThatBreaksOffMidwayDrawsNothingAndTheNextOneDraws) {
     EXPECT_TRUE(near(f.atBottomUp(32, 32), kGreen));
     EXPECT_TRUE(near(f.atBottomUp(2, 2), Rgba{0, 0, 0, 255})) << "nothing of the torn picture shows";
     EXPECT_EQ(Texture2D::rowBytesHeld(), before);
+}
+
+// A shot reads the surface a band of rows at a time: the bands, of any
+// height, are the rows of one whole read, top first.
+TEST_F(RowUpload, TheSurfaceReadInBandsIsTheWholeRead) {
+    picture("stripes.png", stripes(64, 64));
+    Scene* s = Scene::create();
+    Sprite* sp = Sprite::create("stripes.png");
+    sp->setPosition(32.f, 32.f);
+    s->addChild(sp);
+    Director::instance().runWithScene(s);
+    runtime_->step();
+    std::vector<std::uint8_t> whole;
+    int w = 0, h = 0;
+    ASSERT_TRUE(gl().readSurface(whole, w, h));
+    ASSERT_EQ(h, 64);
+    std::vector<std::uint8_t> bands, band;
+    for (auto [top, count] : {std::pair{0, 1}, {1, 20}, {21, 43}}) {
+        ASSERT_TRUE(gl().readSurfaceRows(top, count, band));
+        bands.insert(bands.end(), band.begin(), band.end());
+    }
+    EXPECT_TRUE(bands == whole);
+    EXPECT_FALSE(gl().readSurfaceRows(60, 5, band)) << "past the bottom";
+}
+
+// A picture the budget refuses decodes nothing, so nothing of it is waited
+// for: the change goes through and the picture draws nothing.
+TEST_F(RowUpload, ByTheRealClockAPicturePastTheBudgetDoesNotHoldAChange) {
+    Director& d = Director::instance();
+    d.setWaitForPictures(false);
+    d.runWithScene(Scene::create());
+    runtime_->step();
+    Texture2D::setDecodedBudget(std::size_t{1} << 20);  // the long picture is 16 MiB
+    Scene* next = longScene();
+    d.replaceScene(next);
+    int frames = 0;
+    while (d.getRunningScene() != next && frames < 200) {
+        runtime_->step();
+        ++frames;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    Texture2D::setDecodedBudget(Texture2D::kDefaultDecodedBudget);
+    EXPECT_EQ(d.getRunningScene(), next) << "the change still waits for a picture nothing decodes";
+    EXPECT_LE(frames, 3);
 }
 
 }  // namespace
