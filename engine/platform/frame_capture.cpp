@@ -1,5 +1,6 @@
 #include "platform/frame_capture.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -17,14 +18,31 @@ bool captureFrame(GLRenderer& renderer, const std::string& path) {
     d.setRenderer(&renderer);
     d.drawScene();
     d.setRenderer(before);
-    std::vector<std::uint8_t> rgba;
-    int w = 0, h = 0;
-    if (!renderer.readSurface(rgba, w, h)) {
+    // Read and encoded a band of rows at a time: no whole copy of the frame.
+    constexpr int kBandRows = 64;
+    const int w = renderer.surfaceWidth(), h = renderer.surfaceHeight();
+    std::vector<std::uint8_t> band;
+    int bandTop = -1;
+    bool readOk = true;
+    std::vector<std::uint8_t> encoded;
+    const bool encodedOk = png::encodeRows(
+        w, h, false,
+        [&](int y) -> const std::uint8_t* {
+            if (bandTop < 0 || y >= bandTop + kBandRows) {
+                bandTop = y;
+                if (!renderer.readSurfaceRows(y, std::min(kBandRows, h - y), band)) {
+                    readOk = false;
+                    return nullptr;
+                }
+            }
+            return band.data() + static_cast<std::size_t>(y - bandTop) * static_cast<std::size_t>(w) * 4u;
+        },
+        encoded);
+    if (!readOk) {
         logEngine("capture %s: the frame cannot be read", path.c_str());
         return false;
     }
-    std::vector<std::uint8_t> encoded;
-    if (!png::encode(rgba.data(), w, h, static_cast<size_t>(w) * 4, false, encoded)) {
+    if (!encodedOk) {
         logEngine("capture %s: cannot encode", path.c_str());
         return false;
     }

@@ -369,49 +369,54 @@ std::uint32_t GLRenderer::ensureTexture(Texture2D* t) {
         while (!p->done) uploadRows(*p, kUploadEverything);
         return t->glGeneration() == generation_ ? t->glName() : 0;
     }
-    const std::vector<std::uint8_t>* pixels = nullptr;
-    std::vector<std::uint8_t> kept;
     if (!t->isRenderTarget()) {
-        pixels = t->pixels();
-        if (!pixels) return 0;
-    } else {
-        kept = t->takeContent();
-        if (kept.size() == static_cast<std::size_t>(w) * h * 4) pixels = &kept;
+        // A picture goes up band by band as its rows are decoded.
+        Prepared p;
+        p.texture = t;
+        while (!p.done) uploadRows(p, kUploadEverything);
+        return t->glGeneration() == generation_ ? t->glName() : 0;
     }
-    const GLuint name = newPictureTexture(w, h, pixels ? pixels->data() : nullptr);
+    std::vector<std::uint8_t> kept = t->takeContent();
+    const bool restore = kept.size() == static_cast<std::size_t>(w) * h * 4;
+    const GLuint name = newPictureTexture(w, h, restore ? kept.data() : nullptr);
+    if (!name) return 0;
     GLuint fbo = 0;
-    if (t->isRenderTarget()) {
-        glGenFramebuffers(1, &fbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
-        const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-        if (status != GL_FRAMEBUFFER_COMPLETE) {
-            logEngine("render target %s (%dx%d): framebuffer incomplete (0x%x)", t->name().c_str(), w, h, status);
-            glDeleteFramebuffers(1, &fbo);
-            fbo = 0;
-        } else {
-            liveFramebuffers_.insert(fbo);
-            // A new render target starts fully transparent; a recreated one
-            // with what it held (when that was kept).
-            if (!pixels) {
-                glDisable(GL_SCISSOR_TEST);
-                glClearColor(0.f, 0.f, 0.f, 0.f);
-                glClear(GL_COLOR_BUFFER_BIT);
-            }
-        }
-        glBindFramebuffer(GL_FRAMEBUFFER, top().framebuffer);
-        applyClip(top());
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        logEngine("render target %s (%dx%d): framebuffer incomplete (0x%x)", t->name().c_str(), w, h, status);
+        glDeleteFramebuffers(1, &fbo);
+        fbo = 0;
     } else {
-        t->dropPixels();
-        ++uploads_;
+        liveFramebuffers_.insert(fbo);
+        // A new render target starts fully transparent; a recreated one
+        // with what it held (when that was kept).
+        if (!restore) {
+            glDisable(GL_SCISSOR_TEST);
+            glClearColor(0.f, 0.f, 0.f, 0.f);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
     }
+    glBindFramebuffer(GL_FRAMEBUFFER, top().framebuffer);
+    applyClip(top());
     t->setGl(name, fbo, generation_);
     return name;
 }
 
 std::uint32_t GLRenderer::newPictureTexture(int w, int h, const void* pixels) {
+    // Errors from before are not this texture's.
+    while (glGetError() != GL_NO_ERROR) {
+    }
     const GLuint name = makeTexture(w, h, pixels);
     curTexture_ = name;
+    // The driver could not find the memory: the texture has no storage.
+    if (glGetError() == GL_OUT_OF_MEMORY) {
+        glDeleteTextures(1, &name);
+        curTexture_ = 0xFFFFFFFFu;
+        return 0;
+    }
     const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4u;
     liveTextures_[name] = bytes;
     addTextureBytes(bytes);
@@ -438,27 +443,61 @@ void GLRenderer::prepare(Texture2D* texture) {
 std::size_t GLRenderer::uploadRows(Prepared& p, std::size_t budget) {
     Texture2D* t = p.texture.get();
     const int w = t->pixelsWide(), h = t->pixelsHigh();
-    const std::vector<std::uint8_t>* pixels = t->pixels();
-    if (!pixels || w <= 0 || h <= 0) {
-        // Broken or gone: nothing to upload (drawing it draws nothing, as before).
+    const bool finish = budget == kUploadEverything;
+    const std::size_t row = static_cast<std::size_t>(w) * 4u;
+    auto giveUp = [&] {
+        // Broken, gone or no memory: nothing to upload (drawing it draws nothing).
         if (p.name) deleteNames(p.name, 0, generation_);
+        t->dropPixels();
         p.name = 0;
         p.done = true;
+    };
+    if (w <= 0 || h <= 0) {
+        giveUp();
         return 0;
     }
-    if (!p.name) {
-        p.name = newPictureTexture(w, h, nullptr);
-        p.rows = 0;
-    } else if (curTexture_ != p.name) {
-        glBindTexture(GL_TEXTURE_2D, p.name);
-        curTexture_ = p.name;
+    std::size_t sent = 0;
+    while (p.rows < h && (finish || sent < budget)) {
+        // At least one row of a picture begun; whole bands where the budget allows.
+        const int want = finish ? h : static_cast<int>(std::clamp<std::size_t>((budget - sent) / row, 1, h));
+        Texture2D::Rows r;
+        if (!t->nextRows(want, finish, r)) {
+            giveUp();
+            return sent;
+        }
+        if (r.count <= 0) {
+            // Waited for and none came: the rows are gone.
+            if (finish) {
+                giveUp();
+                return sent;
+            }
+            break;  // the next rows are still decoding
+        }
+        if (r.first != p.rows) {
+            logEngine("texture %s: rows from %d arrived for row %d; not uploaded", t->name().c_str(), r.first, p.rows);
+            giveUp();
+            return sent;
+        }
+        if (!p.name) {
+            // Storage on the first rows; all of it at once when they are all the rows.
+            p.name = newPictureTexture(w, h, r.count == h ? r.rgba : nullptr);
+            if (!p.name) {
+                logEngine("%s: no memory for %dx%d pixels", t->name().c_str(), w, h);
+                giveUp();
+                return sent;
+            }
+            if (r.count != h)
+                glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, r.count, GL_RGBA, GL_UNSIGNED_BYTE, r.rgba);
+        } else {
+            if (curTexture_ != p.name) {
+                glBindTexture(GL_TEXTURE_2D, p.name);
+                curTexture_ = p.name;
+            }
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, r.first, w, r.count, GL_RGBA, GL_UNSIGNED_BYTE, r.rgba);
+        }
+        p.rows += r.count;
+        sent += row * static_cast<std::size_t>(r.count);
     }
-    const std::size_t row = static_cast<std::size_t>(w) * 4u;
-    const int left = h - p.rows;
-    const int rows = static_cast<int>(std::clamp<std::size_t>(budget / row, 1, static_cast<std::size_t>(left)));
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, p.rows, w, rows, GL_RGBA, GL_UNSIGNED_BYTE,
-                    pixels->data() + row * static_cast<std::size_t>(p.rows));
-    p.rows += rows;
     if (p.rows == h) {
         t->dropPixels();
         ++uploads_;
@@ -466,7 +505,7 @@ std::size_t GLRenderer::uploadRows(Prepared& p, std::size_t budget) {
         p.name = 0;
         p.done = true;
     }
-    return row * static_cast<std::size_t>(rows);
+    return sent;
 }
 
 bool GLRenderer::uploadPrepared(std::size_t budget) {
@@ -486,7 +525,7 @@ bool GLRenderer::uploadPrepared(std::size_t budget) {
             p.done = true;
             continue;
         }
-        if (budget == 0 || (!finish && !t->pixelsAtHand())) {
+        if (budget == 0 || (!finish && !t->rowsAtHand())) {
             all = false;
             continue;
         }
@@ -498,8 +537,11 @@ bool GLRenderer::uploadPrepared(std::size_t budget) {
 }
 
 void GLRenderer::forgetPrepared() {
-    for (Prepared& p : prepared_)
+    for (Prepared& p : prepared_) {
         if (p.name && ready_) deleteNames(p.name, 0, generation_);
+        // An upload given up starts again from the top, its rows freed meanwhile.
+        if (!p.done) p.texture->dropPixels();
+    }
     prepared_.clear();
 }
 
@@ -928,6 +970,22 @@ bool GLRenderer::readTarget(Texture2D* target, std::vector<std::uint8_t>& rgba) 
     return glGetError() == GL_NO_ERROR;
 }
 
+bool GLRenderer::readSurfaceRows(int firstRow, int count, std::vector<std::uint8_t>& rgba) {
+    if (!ready_ || firstRow < 0 || count <= 0 || firstRow + count > surfaceH_) return false;
+    flush();
+    const std::size_t row = static_cast<std::size_t>(surfaceW_) * 4u;
+    rgba.resize(row * static_cast<std::size_t>(count));
+    glBindFramebuffer(GL_FRAMEBUFFER, surfaceFbo_);
+    glReadPixels(0, surfaceH_ - firstRow - count, surfaceW_, count, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, top().framebuffer);
+    // GL reads bottom-up.
+    for (int y = 0; y < count / 2; ++y)
+        std::swap_ranges(rgba.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y)),
+                         rgba.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y + 1)),
+                         rgba.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(count - 1 - y)));
+    return glGetError() == GL_NO_ERROR;
+}
+
 bool GLRenderer::readSurface(std::vector<std::uint8_t>& rgba, int& width, int& height) {
     rgba.clear();
     width = surfaceW_;
@@ -979,6 +1037,7 @@ void GLRenderer::contextLost() {
     forgetTextureBytes();
     // Uploads under way lost their names too: they start again.
     for (Prepared& p : prepared_) {
+        if (p.rows > 0) p.texture->dropPixels();
         p.name = 0;
         p.rows = 0;
         p.done = false;

@@ -7,8 +7,9 @@
 // shows the director's visible rectangle of design units: the design space
 // stretched over it (exact fit), or drawn centred with its proportions kept and
 // every draw clipped to that design area except side art (show-all). Render
-// targets use their own projection of one unit per texel. Textures are uploaded on first use (decode
-// once, upload once, the CPU copy dropped). A picture or atlas page not drawn
+// targets use their own projection of one unit per texel. Textures are uploaded on first use, a
+// band of rows at a time as they are decoded (no whole CPU copy is held), once; a
+// texture the driver has no memory for is logged and draws nothing. A picture or atlas page not drawn
 // for two seconds gives its GPU copy back; drawn again, it is read again.
 //
 // A lost GL context: the platform calls contextLost() when the old context is
@@ -64,6 +65,9 @@ public:
 
     // The surface's pixels as last drawn, rows top to bottom, RGBA8.
     bool readSurface(std::vector<std::uint8_t>& rgba, int& width, int& height);
+    // `count` rows of them from row `firstRow` (0: the top row), top to
+    // bottom, so that a large surface can be read a band at a time.
+    bool readSurfaceRows(int firstRow, int count, std::vector<std::uint8_t>& rgba);
 
     // Reads every render target of this context back (see Renderer::keepTargets).
     void keepTargets() override;

@@ -1,8 +1,13 @@
 #include "render/texture.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <new>
 
+#include "base/background_worker.h"
 #include "base/file_utils.h"
 #include "base/log.h"
 #include "render/png.h"
@@ -15,7 +20,7 @@ namespace sprout {
 
 namespace {
 
-// Decoded pictures are large and live only until they are uploaded. glibc
+// Bands of decoded rows are large and live only until they are uploaded. glibc
 // raises its mmap threshold each time such a block is freed, so later ones
 // come from the heap and their pages stay resident after they are freed. A
 // fixed threshold keeps every large block in a mapping of its own, which
@@ -30,6 +35,16 @@ TextureDeleter g_deleter = nullptr;
 int g_maxSide = png::kMaxSide;
 std::size_t g_budget = Texture2D::kDefaultDecodedBudget;
 std::size_t g_decoded = 0;
+
+std::atomic<std::size_t> g_rowBytes{0};
+std::atomic<std::size_t> g_peakRowBytes{0};
+
+void holdRowBytes(std::size_t bytes) {
+    const std::size_t now = g_rowBytes.fetch_add(bytes) + bytes;
+    std::size_t peak = g_peakRowBytes.load();
+    while (now > peak && !g_peakRowBytes.compare_exchange_weak(peak, now)) {
+    }
+}
 
 std::size_t decodedSize(int w, int h) { return static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4u; }
 
@@ -48,6 +63,9 @@ void Texture2D::setMaxSide(int pixels) { g_maxSide = pixels > 0 ? std::min(pixel
 std::size_t Texture2D::decodedBudget() { return g_budget; }
 void Texture2D::setDecodedBudget(std::size_t bytes) { g_budget = bytes; }
 std::size_t Texture2D::decodedBytes() { return g_decoded; }
+std::size_t Texture2D::rowBytesHeld() { return g_rowBytes.load(); }
+std::size_t Texture2D::peakRowBytesHeld() { return g_peakRowBytes.load(); }
+void Texture2D::resetPeakRowBytesHeld() { g_peakRowBytes.store(g_rowBytes.load()); }
 
 Texture2D* Texture2D::createFromFile(const std::string& name, const std::string& path, int width, int height,
                                      float pixelsPerPoint) {
@@ -124,82 +142,224 @@ Texture2D::~Texture2D() {
                 break;
             }
     }
+    dropPixels();
     if (counted_) g_decoded -= decodedSize(width_, height_);
     if ((glName_ || glFramebuffer_) && g_deleter) g_deleter(glName_, glFramebuffer_, glGeneration_);
 }
 
-void Texture2D::prefetch() {
-    if (renderTarget_ || region_ || broken_ || path_.empty() || !pixels_.empty() || decoded_ || glName_) return;
-    const std::size_t bytes = decodedSize(width_, height_);
-    if (!counted_ && (bytes > g_budget || g_decoded > g_budget - bytes)) return;  // pixels() says why
-    returnFreedPicturesToTheSystem();
-    auto out = std::make_shared<Decoded>();
-    decoded_ = out;
-    // The job holds only its own result and the path: the texture may go first.
-    decoding_ = BackgroundWorker::shared().post([out, path = path_, name = name_, w = width_, h = height_] {
-        int nobody = 0;
-        if (!out->owner.compare_exchange_strong(nobody, 1)) return;  // the frame thread took it
-        auto data = FileUtils::readPath(path);
-        png::Image img;
-        if (!data || !png::decode(data->data(), data->size(), img, name.c_str()) || img.width != w || img.height != h)
-            return;
-        png::premultiply(img.rgba);
-        out->rgba = std::move(img.rgba);
-        out->ok = true;
-    });
-}
+// The rows of a picture being decoded from its file. A band is decoded by
+// whoever holds the decoder (`decoding`): a job on the background worker, or
+// the frame thread when it cannot wait; bands taken + 0 .. filled - 1 (ring
+// order) hold rows not yet handed back, the others are free.
+struct Texture2D::RowStream {
+    std::mutex mutex;
+    std::condition_variable changed;  // a band was decoded, or the decoder let go
+    std::string path, name;
+    int width = 0, height = 0;
+    int bandRows = 1;
+    std::vector<std::uint8_t> bands[kBandsAhead];
+    int bandFirst[kBandsAhead] = {};
+    int bandCount[kBandsAhead] = {};
+    std::uint64_t filled = 0;  // bands decoded
+    std::uint64_t taken = 0;   // bands handed back
+    int takenRows = 0;         // rows of band `taken` handed out
+    bool handedAll = false;    // band `taken` is handed out whole, still in use
+    int ahead = 1;             // bands decoded ahead: one until the upload starts
+    int rowsDecoded = 0;
+    bool opened = false;
+    bool decoding = false;
+    bool scheduled = false;  // a worker job is queued or running
+    bool failed = false;
+    bool cancelled = false;  // the texture went
+    std::string error;       // why it failed, logged by the frame thread
+    png::RowDecoder decoder;
 
-bool Texture2D::pixelsAtHand() const {
-    if (renderTarget_ || region_ || broken_ || path_.empty() || !pixels_.empty()) return true;
-    return decoded_ && decoding_.done();
-}
+    ~RowStream() {
+        for (const auto& band : bands) g_rowBytes.fetch_sub(band.size());
+    }
+    std::uint64_t busy() const { return filled - taken; }
+    bool moreToDecode() const { return !failed && !cancelled && rowsDecoded < height; }
 
-const std::vector<std::uint8_t>* Texture2D::pixels() {
-    if (renderTarget_ || region_) return nullptr;
-    if (!pixels_.empty()) return &pixels_;
-    if (broken_ || path_.empty()) return nullptr;
-    if (decoded_) {
-        // Decoding on the worker: wait for what is left of it, or decode here
-        // when the worker has not started on it yet (other jobs before it).
-        // A decode that failed is done again here, where its trouble is logged.
-        std::shared_ptr<Decoded> d = std::move(decoded_);
-        int nobody = 0;
-        const bool mine = d->owner.compare_exchange_strong(nobody, 2);
-        if (!mine) decoding_.wait();
-        decoding_ = BackgroundWorker::Task();
-        if (!mine && d->ok && d->rgba.size() == decodedSize(width_, height_)) {
-            const std::size_t bytes = decodedSize(width_, height_);
-            if (counted_ || (bytes <= g_budget && g_decoded <= g_budget - bytes)) {
-                pixels_ = std::move(d->rgba);
-                if (!counted_) g_decoded += bytes;
-                counted_ = true;
-                return &pixels_;
+    // Decodes the next band; called holding the lock with `decoding` just
+    // set, returns holding it. The decoder and the free band are this
+    // caller's alone meanwhile.
+    void decodeBand(std::unique_lock<std::mutex>& lock) {
+        const int index = static_cast<int>(filled % kBandsAhead);
+        const int first = rowsDecoded;
+        const bool open = !opened;
+        opened = true;
+        lock.unlock();
+        std::string why;
+        bool ok = true;
+        if (open) {
+            auto data = FileUtils::readPath(path);
+            if (!data) {
+                why = "texture " + name + ": cannot read " + path;
+                ok = false;
+            } else if (!decoder.open(std::move(*data), name.c_str())) {
+                why = decoder.error();
+                ok = false;
+            } else if (decoder.width() != width || decoder.height() != height) {
+                why = "texture " + name + " changed size on disk";
+                ok = false;
             }
         }
+        const int rows = ok ? std::min(bandRows, height - first) : 0;
+        const std::size_t row = static_cast<std::size_t>(width) * 4u;
+        std::vector<std::uint8_t>& band = bands[index];
+        if (ok && band.empty()) {
+            try {
+                band.resize(row * static_cast<std::size_t>(bandRows));
+                holdRowBytes(band.size());
+            } catch (const std::bad_alloc&) {
+                why = name + ": no memory for " + std::to_string(width) + "x" + std::to_string(bandRows) + " pixels";
+                ok = false;
+            }
+        }
+        if (ok && !decoder.read(band.data(), rows)) {
+            why = decoder.error();
+            ok = false;
+        }
+        if (ok) png::premultiply(band.data(), row * static_cast<std::size_t>(rows));
+        lock.lock();
+        decoding = false;
+        if (ok) {
+            bandFirst[index] = first;
+            bandCount[index] = rows;
+            rowsDecoded += rows;
+            ++filled;
+        } else {
+            failed = true;
+            error = std::move(why);
+        }
+        changed.notify_all();
     }
+
+    // What a worker's job does: bands until enough are ahead.
+    static void runAhead(const std::shared_ptr<RowStream>& s) {
+        std::unique_lock<std::mutex> lock(s->mutex);
+        while (s->moreToDecode() && !s->decoding && s->busy() < static_cast<std::uint64_t>(s->ahead)) {
+            s->decoding = true;
+            s->decodeBand(lock);
+        }
+        s->scheduled = false;
+    }
+
+    // Queues a job when bands are wanted ahead and none is queued.
+    static void schedule(const std::shared_ptr<RowStream>& s) {
+        {
+            std::lock_guard<std::mutex> lock(s->mutex);
+            if (s->scheduled || s->decoding || !s->moreToDecode() || s->busy() >= static_cast<std::uint64_t>(s->ahead))
+                return;
+            s->scheduled = true;
+        }
+        BackgroundWorker::shared().post([s] { runAhead(s); });
+    }
+};
+
+bool Texture2D::fitsBudget() const {
     const std::size_t bytes = decodedSize(width_, height_);
-    if (!counted_ && (bytes > g_budget || g_decoded > g_budget - bytes)) {
+    return counted_ || (bytes <= g_budget && g_decoded <= g_budget - bytes);
+}
+
+bool Texture2D::startStream() {
+    if (!fitsBudget()) {
         logEngine("picture \"%s\" (%dx%d) would take the decoded pictures past their budget of %zu MB; skipped",
                   name_.c_str(), width_, height_, g_budget >> 20);
         broken_ = true;
-        return nullptr;
+        return false;
     }
     returnFreedPicturesToTheSystem();
-    auto data = FileUtils::readPath(path_);
-    png::Image img;
-    if (!data || !png::decode(data->data(), data->size(), img, name_.c_str()) ||
-        img.width != width_ || img.height != height_) {
-        if (data && img.width && (img.width != width_ || img.height != height_))
-            logEngine("texture %s changed size on disk", name_.c_str());
-        if (!data) logEngine("texture %s: cannot read %s", name_.c_str(), path_.c_str());
-        broken_ = true;
-        return nullptr;
-    }
-    png::premultiply(img.rgba);
-    pixels_ = std::move(img.rgba);
-    if (!counted_) g_decoded += bytes;
+    auto s = std::make_shared<RowStream>();
+    s->path = path_;
+    s->name = name_;
+    s->width = width_;
+    s->height = height_;
+    const std::size_t row = static_cast<std::size_t>(width_) * 4u;
+    s->bandRows = static_cast<int>(std::clamp<std::size_t>(kBandBytes / row, 1, static_cast<std::size_t>(height_)));
+    stream_ = std::move(s);
+    if (!counted_) g_decoded += decodedSize(width_, height_);
     counted_ = true;
-    return &pixels_;
+    return true;
+}
+
+void Texture2D::prefetch() {
+    if (renderTarget_ || region_ || broken_ || path_.empty() || !pixels_.empty() || glName_ || width_ <= 0 ||
+        height_ <= 0)
+        return;
+    if (!stream_) {
+        if (!fitsBudget()) return;  // nextRows() says why
+        startStream();
+    }
+    RowStream::schedule(stream_);
+}
+
+bool Texture2D::rowsAtHand() const {
+    if (renderTarget_ || region_ || broken_ || path_.empty() || !pixels_.empty()) return true;
+    // One past the budget decodes nothing: nextRows() refuses it at once.
+    if (!stream_) return !fitsBudget();
+    RowStream& s = *stream_;
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.failed || s.busy() > (s.handedAll ? 1u : 0u) || (!s.moreToDecode() && !s.decoding);
+}
+
+const std::vector<std::uint8_t>* Texture2D::pixels() {
+    return renderTarget_ || pixels_.empty() ? nullptr : &pixels_;
+}
+
+bool Texture2D::nextRows(int maxRows, bool wait, Rows& out) {
+    out = Rows{};
+    if (renderTarget_ || region_ || width_ <= 0 || height_ <= 0) return false;
+    maxRows = std::max(maxRows, 1);
+    const std::size_t row = static_cast<std::size_t>(width_) * 4u;
+    if (!pixels_.empty()) {
+        const int n = std::min(maxRows, height_ - rowsHanded_);
+        if (n > 0) out = Rows{pixels_.data() + row * static_cast<std::size_t>(rowsHanded_), rowsHanded_, n};
+        rowsHanded_ += std::max(n, 0);
+        return true;
+    }
+    if (broken_ || path_.empty()) return false;
+    if (!stream_ && !startStream()) return false;
+    RowStream& s = *stream_;
+    {
+        std::unique_lock<std::mutex> lock(s.mutex);
+        if (s.handedAll) {
+            // The band handed out last is free again.
+            ++s.taken;
+            s.takenRows = 0;
+            s.handedAll = false;
+        }
+        s.ahead = kBandsAhead;  // the upload is under way
+        while (s.busy() == 0) {
+            if (s.failed || !s.moreToDecode()) break;
+            if (!wait) break;
+            if (!s.decoding) {
+                s.decoding = true;
+                s.decodeBand(lock);
+            } else {
+                s.changed.wait(lock);
+            }
+        }
+        if (s.failed && s.busy() == 0) {
+            const std::string why = s.error;
+            s.cancelled = true;
+            lock.unlock();
+            logEngine("%s", why.c_str());
+            broken_ = true;
+            stream_.reset();
+            return false;
+        }
+        if (s.busy() > 0) {
+            const int index = static_cast<int>(s.taken % kBandsAhead);
+            const int n = std::min(maxRows, s.bandCount[index] - s.takenRows);
+            out = Rows{s.bands[index].data() + row * static_cast<std::size_t>(s.takenRows),
+                       s.bandFirst[index] + s.takenRows, n};
+            s.takenRows += n;
+            s.handedAll = s.takenRows == s.bandCount[index];
+        }
+    }
+    RowStream::schedule(stream_);
+    return true;
 }
 
 void Texture2D::clearDrawn(bool everything) {
@@ -229,6 +389,13 @@ void Texture2D::dropPixels() {
         pixels_.clear();
         pixels_.shrink_to_fit();
     }
+    rowsHanded_ = 0;
+    if (stream_) {
+        std::lock_guard<std::mutex> lock(stream_->mutex);
+        stream_->cancelled = true;
+    }
+    // A job still running keeps the stream until it sees that.
+    stream_.reset();
 }
 
 }  // namespace sprout

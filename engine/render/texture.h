@@ -1,7 +1,8 @@
 #pragma once
 // A picture the renderer can draw. Its size is known as soon as it exists (from
-// the PNG header); the pixels are decoded once, when a GL renderer first uploads
-// it, and the CPU copy is dropped after the upload. A picture may also be a
+// the PNG header); its pixels are decoded when a GL renderer uploads it, a
+// band of rows at a time that goes up as soon as it is decoded, so a picture
+// never has all of its pixels on the CPU beside its GPU copy. A picture may also be a
 // region of an atlas page: it keeps its own size (so sprites, hit boxes and
 // anchor points are the same), the page holds its pixels, and only the part
 // of it that has visible pixels (its trim) is drawn. A lost GL context only
@@ -15,8 +16,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "base/background_worker.h"
 
 #include "base/geometry.h"
 #include "base/ref.h"
@@ -77,23 +76,51 @@ public:
     const Texture2D* glTexture() const { return page_ ? page_.get() : this; }
 
     // ---- used by renderers ----
-    // Premultiplied RGBA8 pixels, decoded on demand; nullptr when the file is
-    // gone or broken (logged once). A decode started by prefetch() is waited
-    // for and used.
+    // The pixels of a texture made from them (createFromPixels); nullptr for
+    // the others.
     const std::vector<std::uint8_t>* pixels();
-    // Starts decoding the file on the shared background worker, so that the
-    // first upload finds the pixels ready (an atlas page of the screen being
-    // built, decoded while the screen before still shows). Nothing for a
-    // picture already decoded, uploaded, broken or not from a file, or one
-    // that would take the decoded pictures past their budget.
+    // Premultiplied RGBA8 rows for an upload, top to bottom: `count` rows from
+    // row `first`, valid until the next call on this texture's rows.
+    struct Rows {
+        const std::uint8_t* rgba = nullptr;
+        int first = 0;
+        int count = 0;
+    };
+    // The next rows after those handed out since the last dropPixels(), at
+    // most `maxRows`. A picture from a file decodes them a band at a time,
+    // ahead on the shared background worker, a few bands ahead of the upload
+    // (one before it starts). With `wait` false only rows decoded already are
+    // handed out (count 0: none yet); with it true the call decodes here, or
+    // waits for the band the worker is on. Count 0 too once every row was
+    // handed out. False when there are no pixels to upload: a render target,
+    // a region, a broken or missing file or one past the decoded-picture
+    // budget (each logged once).
+    bool nextRows(int maxRows, bool wait, Rows& out);
+    // Starts decoding the file's first band of rows on the shared background
+    // worker, so that the upload finds rows ready (an atlas page of the screen
+    // being built, decoded while the screen before still shows). Nothing for a
+    // picture uploaded, broken or not from a file, or one that would take the
+    // decoded pictures past their budget.
     void prefetch();
-    // True when pixels() returns without decoding or waiting: the pixels are
-    // in memory, a decode started by prefetch() has finished, or there is
-    // nothing to decode (a render target, a region, a broken picture).
-    // False while that decode runs, and for a file nothing decodes yet.
-    bool pixelsAtHand() const;
-    // Frees the CPU copy once it lives on the GPU (file-backed textures only).
+    // True when nextRows() with `wait` false hands out rows or fails at once:
+    // rows are decoded and waiting, the pixels are in memory, every row was
+    // handed out, or there is nothing to decode (a render target, a region, a
+    // broken picture, one past the decoded-picture budget). False while the
+    // next band still decodes, and for a file nothing decodes yet.
+    bool rowsAtHand() const;
+    // Ends an upload, finished or given up: the decoded rows and the file's
+    // bytes are freed (the pixels of a texture made from them stay), and the
+    // next nextRows() starts again from the top.
     void dropPixels();
+    // Rows a band holds: about kBandBytes of them, at least one.
+    static constexpr std::size_t kBandBytes = std::size_t{1} << 20;
+    // Bands decoded ahead of the upload once it has started.
+    static constexpr int kBandsAhead = 4;
+    // Bytes of decoded rows all pictures hold on the CPU now, and the most
+    // held at once since the last reset of the peak (any thread).
+    static std::size_t rowBytesHeld();
+    static std::size_t peakRowBytesHeld();
+    static void resetPeakRowBytesHeld();
     bool isRenderTarget() const { return renderTarget_; }
     std::uint32_t glName() const { return glName_; }
     // The framebuffer that draws into a render target (0 for pictures).
@@ -172,16 +199,12 @@ private:
     std::uint32_t glFramebuffer_ = 0;
     std::uint32_t glGeneration_ = 0;
     std::uint64_t drawnFrame_ = 0;
-    // A decode running on the background worker, and where it leaves its result.
-    struct Decoded {
-        // Who decodes: the worker when it starts first, else the frame thread
-        // when it needs the pixels before the worker got to them.
-        std::atomic<int> owner{0};  // 0 nobody yet, 1 the worker, 2 the frame thread
-        std::vector<std::uint8_t> rgba;  // premultiplied
-        bool ok = false;
-    };
-    std::shared_ptr<Decoded> decoded_;
-    BackgroundWorker::Task decoding_;
+    int rowsHanded_ = 0;  // rows of pixels_ handed out by nextRows()
+    // The rows being decoded from the file, shared with the worker's jobs.
+    struct RowStream;
+    std::shared_ptr<RowStream> stream_;
+    bool fitsBudget() const;
+    bool startStream();
 };
 
 // Hook through which a GL renderer frees a texture's GL names when the texture

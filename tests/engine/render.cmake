@@ -6,5 +6,6 @@ sprout_gtest(render_tests
           ${CMAKE_CURRENT_LIST_DIR}/render_runner_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/render_atlas_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/render_prepare_test.cpp
-  LIBS sprout_platform PkgConfig::PLIST PkgConfig::ZLIB
+          ${CMAKE_CURRENT_LIST_DIR}/render_rows_test.cpp
+  LIBS sprout_platform PkgConfig::PLIST PkgConfig::ZLIB PkgConfig::SPNG
   LABELS render)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "actions/action.h"
 #include "director/director.h"
 #include "director/transition.h"
@@ -173,7 +175,7 @@ TEST_F(RenderPrepare, APictureDrawnWhileItsUploadIsUnderWayIsFinishedFirst) {
     ASSERT_NE(t, nullptr);
     const std::size_t bytes = gl().textureBytes();
     gl().prepare(t);
-    ASSERT_NE(t->pixels(), nullptr);  // decoded: one slice goes up at once
+    while (!t->rowsAtHand()) std::this_thread::yield();  // rows decoded: one slice goes up at once
     EXPECT_FALSE(gl().uploadPrepared(Renderer::kUploadBytesPerFrame)) << "one slice of two";
     scene->addChild(tallSprite(tall_));
     runtime_->step();

@@ -18,6 +18,13 @@ int pngOne(const std::uint8_t* data, std::size_t size) {
         std::vector<std::uint8_t> out;
         png::encode(img.rgba.data(), img.width, img.height, static_cast<size_t>(img.width) * 4, false, out);
     }
+    // The same bytes a band of rows at a time, as pictures are uploaded.
+    png::RowDecoder rows;
+    if (rows.open(std::vector<std::uint8_t>(data, data + size), "fuzz")) {
+        std::vector<std::uint8_t> band(static_cast<size_t>(rows.width()) * 4u * 16u);
+        while (rows.rowsLeft() > 0 && rows.read(band.data(), 16)) {
+        }
+    }
     return 0;
 }
 
