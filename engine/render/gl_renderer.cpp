@@ -944,21 +944,18 @@ void GLRenderer::clear(Color4F c) {
     applyClip(t);
 }
 
-void GLRenderer::readFramebuffer(std::uint32_t fbo, int w, int h, std::vector<std::uint8_t>& rgba) {
-    rgba.resize(static_cast<size_t>(w) * h * 4);
+void GLRenderer::readFramebuffer(std::uint32_t fbo, int w, int h, int firstRow, int count,
+                                 std::vector<std::uint8_t>& rgba) {
+    const size_t row = static_cast<size_t>(w) * 4;
+    rgba.resize(row * static_cast<size_t>(count));
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glReadPixels(0, h - firstRow - count, w, count, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     glBindFramebuffer(GL_FRAMEBUFFER, top().framebuffer);
     // GL reads bottom-up; callers want the picture's top row first.
-    const size_t row = static_cast<size_t>(w) * 4;
-    std::vector<std::uint8_t> tmp(row);
-    for (int y = 0; y < h / 2; ++y) {
-        std::uint8_t* a = rgba.data() + row * y;
-        std::uint8_t* b = rgba.data() + row * (h - 1 - y);
-        std::memcpy(tmp.data(), a, row);
-        std::memcpy(a, b, row);
-        std::memcpy(b, tmp.data(), row);
-    }
+    for (int y = 0; y < count / 2; ++y)
+        std::swap_ranges(rgba.begin() + static_cast<std::ptrdiff_t>(row * static_cast<size_t>(y)),
+                         rgba.begin() + static_cast<std::ptrdiff_t>(row * static_cast<size_t>(y + 1)),
+                         rgba.begin() + static_cast<std::ptrdiff_t>(row * static_cast<size_t>(count - 1 - y)));
 }
 
 bool GLRenderer::readTarget(Texture2D* target, std::vector<std::uint8_t>& rgba) {
@@ -966,23 +963,15 @@ bool GLRenderer::readTarget(Texture2D* target, std::vector<std::uint8_t>& rgba) 
     if (!ready_ || !target || !target->isRenderTarget()) return false;
     flush();
     if (!ensureTexture(target) || !target->glFramebuffer()) return false;
-    readFramebuffer(target->glFramebuffer(), target->pixelsWide(), target->pixelsHigh(), rgba);
+    const int h = target->pixelsHigh();
+    readFramebuffer(target->glFramebuffer(), target->pixelsWide(), h, 0, h, rgba);
     return glGetError() == GL_NO_ERROR;
 }
 
 bool GLRenderer::readSurfaceRows(int firstRow, int count, std::vector<std::uint8_t>& rgba) {
     if (!ready_ || firstRow < 0 || count <= 0 || firstRow + count > surfaceH_) return false;
     flush();
-    const std::size_t row = static_cast<std::size_t>(surfaceW_) * 4u;
-    rgba.resize(row * static_cast<std::size_t>(count));
-    glBindFramebuffer(GL_FRAMEBUFFER, surfaceFbo_);
-    glReadPixels(0, surfaceH_ - firstRow - count, surfaceW_, count, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    glBindFramebuffer(GL_FRAMEBUFFER, top().framebuffer);
-    // GL reads bottom-up.
-    for (int y = 0; y < count / 2; ++y)
-        std::swap_ranges(rgba.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y)),
-                         rgba.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y + 1)),
-                         rgba.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(count - 1 - y)));
+    readFramebuffer(surfaceFbo_, surfaceW_, surfaceH_, firstRow, count, rgba);
     return glGetError() == GL_NO_ERROR;
 }
 
@@ -992,7 +981,7 @@ bool GLRenderer::readSurface(std::vector<std::uint8_t>& rgba, int& width, int& h
     height = surfaceH_;
     if (!ready_) return false;
     flush();
-    readFramebuffer(surfaceFbo_, surfaceW_, surfaceH_, rgba);
+    readFramebuffer(surfaceFbo_, surfaceW_, surfaceH_, 0, surfaceH_, rgba);
     return glGetError() == GL_NO_ERROR;
 }
 

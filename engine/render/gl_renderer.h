@@ -175,7 +175,9 @@ private:
     // The surface target's projection and design area, from the director.
     void layOutSurface(Target& s) const;
     Target& top() { return targets_.back(); }
-    void readFramebuffer(std::uint32_t fbo, int w, int h, std::vector<std::uint8_t>& rgba);
+    // Rows firstRow .. firstRow + count - 1 (from the top) of a framebuffer of
+    // w x h, top row first.
+    void readFramebuffer(std::uint32_t fbo, int w, int h, int firstRow, int count, std::vector<std::uint8_t>& rgba);
 
     static void deleteNames(std::uint32_t name, std::uint32_t framebuffer, std::uint32_t generation);
 

@@ -31,6 +31,28 @@ int startDecoder(spng_ctx* ctx, const std::uint8_t* data, std::size_t size, spng
     if (!err) err = spng_get_ihdr(ctx, &ihdr);
     return err;
 }
+
+// Decodes the whole picture whose header was read into `rgba`. Empty on
+// success, else the log line saying why not.
+std::string decodeAll(spng_ctx* ctx, const spng_ihdr& ihdr, std::vector<std::uint8_t>& rgba, const std::string& what) {
+    size_t size = 0;
+    int err = spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &size);
+    if (!err) {
+        try {
+            rgba.resize(size);
+        } catch (const std::bad_alloc&) {
+            rgba = std::vector<std::uint8_t>();
+            return what + ": no memory for " + std::to_string(ihdr.width) + "x" + std::to_string(ihdr.height) +
+                   " pixels";
+        }
+        err = spng_decode_image(ctx, rgba.data(), size, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS);
+    }
+    if (err) {
+        rgba = std::vector<std::uint8_t>();
+        return what + ": broken PNG (" + spng_strerror(err) + ")";
+    }
+    return std::string();
+}
 }  // namespace
 
 struct RowDecoder::Ctx : png::Ctx {
@@ -79,23 +101,8 @@ bool RowDecoder::open(std::vector<std::uint8_t> data, const char* what) {
 }
 
 bool RowDecoder::decodeWhole(spng_ctx* ctx, const spng_ihdr& ihdr) {
-    size_t size = 0;
-    int err = spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &size);
-    if (!err) {
-        try {
-            whole_.resize(size);
-        } catch (const std::bad_alloc&) {
-            error_ = what_ + ": no memory for " + std::to_string(ihdr.width) + "x" + std::to_string(ihdr.height) +
-                     " pixels";
-            return false;
-        }
-        err = spng_decode_image(ctx, whole_.data(), size, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS);
-    }
-    if (err) {
-        error_ = what_ + ": broken PNG (" + spng_strerror(err) + ")";
-        whole_ = std::vector<std::uint8_t>();
-        return false;
-    }
+    error_ = decodeAll(ctx, ihdr, whole_, what_);
+    if (!error_.empty()) return false;
     width_ = static_cast<int>(ihdr.width);
     height_ = static_cast<int>(ihdr.height);
     return true;
@@ -160,21 +167,11 @@ bool decode(const std::uint8_t* data, std::size_t size, Image& out, const char* 
     Ctx c(0);
     if (!c.ctx) return false;
     spng_ihdr ihdr{};
-    int err = startDecoder(c.ctx, data, size, ihdr);
-    size_t outSize = 0;
-    if (!err) err = spng_decoded_image_size(c.ctx, SPNG_FMT_RGBA8, &outSize);
-    if (!err) {
-        try {
-            out.rgba.resize(outSize);
-        } catch (const std::bad_alloc&) {
-            logEngine("%s: no memory for %ux%u pixels", what, ihdr.width, ihdr.height);
-            out = Image{};
-            return false;
-        }
-        err = spng_decode_image(c.ctx, out.rgba.data(), outSize, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS);
-    }
-    if (err) {
-        logEngine("%s: broken PNG (%s)", what, spng_strerror(err));
+    const int err = startDecoder(c.ctx, data, size, ihdr);
+    const std::string why = err ? std::string(what) + ": broken PNG (" + spng_strerror(err) + ")"
+                                : decodeAll(c.ctx, ihdr, out.rgba, what);
+    if (!why.empty()) {
+        logEngine("%s", why.c_str());
         out = Image{};
         return false;
     }
