@@ -159,8 +159,8 @@ struct AudioEngine::State {
     std::unique_ptr<audio::MusicStream> nextTrack;
     bool musicPending = false;
     std::array<unsigned, kEffectVoices> finished{};  // scratch for update()
-    // Set while the worker waits at the head of its queue for the first frame
-    // (holdWorkUntilFirstFrame); updates seen since.
+    // Set while the worker waits at the head of its queue for the launch's
+    // frames (holdWorkUntilFirstFrame); updates seen since.
     std::shared_ptr<Gate> gate;
     int updatesSinceHold = 0;
     // Declared last, so it is destroyed first: a queued job never outlives
@@ -253,7 +253,7 @@ void AudioEngine::holdWorkUntilFirstFrame() {
     s_->worker.post([g = s_->gate] { g->wait(); });
 }
 
-void AudioEngine::letWorkerGo() {
+void AudioEngine::letHeldWorkGo() {
     if (!s_->gate) return;
     s_->gate->letGo();
     s_->gate.reset();
@@ -263,7 +263,7 @@ audio::Backend* AudioEngine::output(bool wait) {
     if (s_->out) return s_->out;
     openDevice();
     if (wait) {
-        letWorkerGo();
+        letHeldWorkGo();
         s_->device->task.wait();
     } else if (!s_->device->task.done()) {
         return nullptr;
@@ -285,7 +285,7 @@ void AudioEngine::setWaitForDecodes(bool wait) {
 bool AudioEngine::waitsForDecodes() const { return s_->wait; }
 
 BackgroundWorker& AudioEngine::decodingThread() {
-    letWorkerGo();  // whoever posts there expects it to run
+    letHeldWorkGo();  // whoever posts there expects it to run
     return s_->worker;
 }
 
@@ -334,7 +334,7 @@ void AudioEngine::takeIn(Sound& snd) {
 bool AudioEngine::settle(Sound& snd, bool need) {
     if (snd.ready()) return true;
     if (need && s_->wait) {
-        letWorkerGo();
+        letHeldWorkGo();
         snd.load->task.wait();
     }
     if (!snd.load->task.done()) return false;
@@ -343,7 +343,7 @@ bool AudioEngine::settle(Sound& snd, bool need) {
 }
 
 void AudioEngine::finishDecodes() {
-    letWorkerGo();
+    letHeldWorkGo();
     while (!s_->loading.empty()) {
         Sound& snd = *s_->loading.front();
         snd.load->task.wait();
@@ -499,7 +499,7 @@ void AudioEngine::playBackgroundMusic(std::string_view file, bool loop) {
         s_->music = Play::Playing;
         s_->musicPending = true;
         if (s_->wait) {
-            letWorkerGo();
+            letHeldWorkGo();
             s_->track->waitOpen();
         }
         if (s_->track->opened()) startMusic();  // else update() starts it once open
@@ -693,8 +693,7 @@ int AudioEngine::activeVoices() const {
 }
 
 void AudioEngine::update() {
-    // The first update runs before the first frame is drawn, the second after it is out.
-    if (s_->gate && ++s_->updatesSinceHold >= 2) letWorkerGo();
+    if (s_->gate && ++s_->updatesSinceHold > kMostUpdatesHeld) letHeldWorkGo();
     if (!s_->wait) {
         // Decodes are taken in here, at the start of a frame, and only in real
         // time: a waiting engine takes each in at the call that needs it.
@@ -751,7 +750,7 @@ void AudioEngine::shutdown() {
     s_->track.reset();
     s_->nextTrack.reset();
     s_->musicPending = false;
-    letWorkerGo();
+    letHeldWorkGo();
     s_->worker.waitIdle();
     audio::Backend* out = s_->device ? s_->device->out.get() : nullptr;
     if (out) {

@@ -128,11 +128,16 @@ public:
     // (and starts what waited for them).
     void finishDecodes();
     // At launch: the background thread leaves its jobs (opening the output,
-    // decoding, loading FFmpeg) queued until the first frame is out (the
-    // second update()), so they take nothing from the first frame: they load
-    // libraries and fault in memory alongside the GL driver's start otherwise.
-    // A call that must wait for one of them lets the thread go at once.
+    // decoding, loading FFmpeg) queued until letHeldWorkGo(), which the
+    // director calls once the launch's frames are out, so they take nothing
+    // from them: they load libraries and fault in memory alongside the GL
+    // driver's start otherwise, and loading a library holds the dynamic
+    // loader, which a software GL driver's shader compile waits for. A call
+    // that must wait for one of them lets the thread go at once.
     void holdWorkUntilFirstFrame();
+    void letHeldWorkGo();
+    // The hold ends by itself after this many updates (a second of frames).
+    static constexpr int kMostUpdatesHeld = 60;
     // The thread decodes run on, in the order they were asked for. Tests post a
     // job that holds it, to meet a decode still in flight.
     BackgroundWorker& decodingThread();
@@ -159,7 +164,6 @@ private:
     struct State;
 
     void openDevice();
-    void letWorkerGo();
     audio::Backend* output(bool wait);
     audio::Backend* backend() { return output(true); }
     Sound& sound(std::string_view file);

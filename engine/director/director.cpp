@@ -331,6 +331,13 @@ void Director::stepFrame(float dt) {
     ReleasePool::instance().drain();
     afterSceneChange(true);
     ++frames_;
+    // The sound thread's launch work (the device, FFmpeg's libraries, the
+    // first decodes) starts once the first frame is out and the renderer has
+    // had its draw variants built: a software driver's shader compile waits
+    // for the dynamic loader, which loading FFmpeg holds for tens of
+    // milliseconds. A call that needs a sound sooner lets it go itself, and
+    // the engine does after a second's frames.
+    if (!renderer_ || !renderer_->buildingVariantsAhead()) AudioEngine::instance().letHeldWorkGo();
     lastFrameSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 

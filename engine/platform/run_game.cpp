@@ -283,7 +283,8 @@ int runGame(int argc, char** argv, std::function<std::unique_ptr<Application>()>
     // A window runs by the wall clock: no call may wait for a decode there.
     // Headless frames run by a fixed clock, and wait for the decodes they need
     // so that what plays never depends on thread timing. Either way the sound
-    // device, FFmpeg and the first decodes start once the first frame is out.
+    // device, FFmpeg and the first decodes start once the first frame is out
+    // (and the renderer has had its draw variants built: see Director).
     AudioEngine& audio = AudioEngine::instance();
     audio.holdWorkUntilFirstFrame();
     audio.setWaitForDecodes(args.headless);

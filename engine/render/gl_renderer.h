@@ -111,6 +111,7 @@ public:
     // those drawn, up to kWarmVariants.
     static const int kWarmVariants;
     int warmedVariants() const { return warmed_; }
+    bool buildingVariantsAhead() const override { return ready_ && warmed_ < kWarmVariants; }
 
 private:
     struct PixelRect {

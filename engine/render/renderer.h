@@ -122,6 +122,9 @@ public:
 
     // True for renderers that draw nothing (tests without GL).
     virtual bool isNull() const { return false; }
+    // True while the renderer still has the driver build draw variants ahead,
+    // one a frame from its first frames on (see GLRenderer).
+    virtual bool buildingVariantsAhead() const { return false; }
 
     // Texture memory: bytes of every texture uploaded and not yet freed
     // (pictures and render targets, RGBA8), and the most held at once since

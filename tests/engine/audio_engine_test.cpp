@@ -782,19 +782,20 @@ TEST_F(AudioEngineTest, EndingWithDecodesInFlightFreesThemAndPlaysOnAfter) {
 }
 
 // At launch the engine's thread keeps its jobs (the device, the decodes)
-// until the first frame is out: nothing is taken in at the first update, the
-// second lets it go; a call that must wait for a decode, and ending the
-// engine, let it go at once instead of waiting on it for ever.
-TEST_F(AudioEngineTest, LaunchWorkWaitsForTheFirstFrameUnlessACallNeedsIt) {
+// until it is let go (the director does it once the launch's frames are out):
+// updates take nothing in meanwhile; a call that must wait for a decode, and
+// ending the engine, let it go at once instead of waiting on it for ever.
+TEST_F(AudioEngineTest, LaunchWorkWaitsUntilLetGoUnlessACallNeedsIt) {
     audio().end();
     AudioEngine::selectBackend("loopback");
     audio().holdWorkUntilFirstFrame();
     audio().setWaitForDecodes(false);
     audio().playEffect(kLoopM4a.name, true);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));  // far longer than the decode
-    audio().update();  // the first frame's: a finished decode would start the loop here
-    EXPECT_TRUE(silent(render(1000))) << "nothing was decoded before the first frame was out";
-    audio().update();  // the second frame's: the thread goes on
+    audio().update();  // a finished decode would start the loop here
+    audio().update();
+    EXPECT_TRUE(silent(render(1000))) << "nothing was decoded before the thread was let go";
+    audio().letHeldWorkGo();
     bool heard = false;
     for (int i = 0; i < 400 && !heard; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));

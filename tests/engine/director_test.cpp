@@ -2,6 +2,7 @@
 // work posted from other threads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -224,6 +225,65 @@ TEST_F(DirectorTest, AFrameDoesEveryDutyInOneOrder) {
     EXPECT_EQ(order, expected);
     EXPECT_EQ(AudioEngine::instance().heldVoices(), 0) << "the frame gave the ended effect's voice back";
     d.setRenderer(&rt.renderer());
+}
+
+// A renderer that has the driver build draw variants ahead for its first
+// `variantFrames` frames.
+struct VariantBuildingRenderer : NullRenderer {
+    int variantFrames = 0;
+    bool buildingVariantsAhead() const override { return variantFrames > 0; }
+    void submit() override {
+        if (variantFrames > 0) --variantFrames;
+    }
+};
+
+// The sound thread's launch work (here a looping effect's decode) waits for
+// the first frame and for the frames in which the renderer has variants
+// built, whose compile would wait behind a library the thread loads; a
+// renderer that never ends them holds it a second at most.
+TEST_F(DirectorTest, LaunchSoundWorkWaitsForTheRenderersVariantsAtMostASecond) {
+    if (!sprout::testing::haveFfmpeg()) GTEST_SKIP() << "ffmpeg not installed";
+    ASSERT_TRUE(sprout::testing::makeTone(pictures.path(), {"hum.mp3", 441, 0.25}));
+    Director& d = Director::instance();
+    AudioEngine& audio = AudioEngine::instance();
+    auto heard = [&audio] {
+        std::vector<float> out(256 * 2);
+        audio.update();
+        return audio.renderLoopback(out.data(), 256) &&
+               std::any_of(out.begin(), out.end(), [](float v) { return v != 0.f; });
+    };
+    const struct {
+        const char* what;
+        int variantFrames;
+        int heldFrames;  // frames after which the effect is still silent
+    } cases[] = {
+        {"no variants built", 0, 0},
+        {"variants for five frames", 5, 4},
+        {"variants that never end", 1 << 30, AudioEngine::kMostUpdatesHeld - 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        VariantBuildingRenderer renderer;
+        renderer.variantFrames = c.variantFrames;
+        audio.end();
+        AudioEngine::selectBackend("loopback");
+        audio.holdWorkUntilFirstFrame();
+        audio.setWaitForDecodes(false);
+        d.setRenderer(&renderer);
+        audio.playEffect("hum.mp3", true);
+        step(c.heldFrames);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));  // far longer than the decode
+        EXPECT_FALSE(heard()) << "the decode waited";
+        step();
+        bool on = false;
+        for (int i = 0; i < 400 && !on; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            on = heard();
+        }
+        EXPECT_TRUE(on) << "the decode ran after frame " << c.heldFrames + 1;
+        d.setRenderer(&rt.renderer());
+    }
+    audio.end();
 }
 
 TEST_F(DirectorTest, WhileStoppedOnlyLifecycleWorkRunsAndHostWorkWaitsInOrder) {
