@@ -55,16 +55,7 @@ BackgroundWorker::Task BackgroundWorker::post(std::function<void()> job) {
     bool inline_ = false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (!thread_.joinable() && !noThread_) {
-            try {
-                thread_ = std::thread([this] { run(); });
-            } catch (const std::system_error& e) {
-                // No thread to be had (the process is at its limit): the work
-                // is still done, on the caller's thread.
-                noThread_ = true;
-                logEngine("worker: no thread (%s); jobs run on the caller's thread", e.what());
-            }
-        }
+        startLocked();
         inline_ = noThread_;
         if (!inline_) queue_.emplace_back(std::move(job), state);
     }
@@ -76,6 +67,27 @@ BackgroundWorker::Task BackgroundWorker::post(std::function<void()> job) {
     }
 #endif
     return Task(std::move(state));
+}
+
+void BackgroundWorker::start() {
+#ifndef SPROUT_NO_THREADS
+    std::lock_guard<std::mutex> lock(mutex_);
+    startLocked();
+#endif
+}
+
+void BackgroundWorker::startLocked() {
+#ifndef SPROUT_NO_THREADS
+    if (thread_.joinable() || noThread_) return;
+    try {
+        thread_ = std::thread([this] { run(); });
+    } catch (const std::system_error& e) {
+        // No thread to be had (the process is at its limit): the work is
+        // still done, on the caller's thread.
+        noThread_ = true;
+        logEngine("worker: no thread (%s); jobs run on the caller's thread", e.what());
+    }
+#endif
 }
 
 void BackgroundWorker::run() {

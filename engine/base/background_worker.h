@@ -5,7 +5,9 @@
 // with the poster; the Task a post returns tells when the job has run and lets
 // a caller that cannot go on without it wait for it.
 //
-// The thread starts with the first post, so a worker nobody uses costs nothing.
+// The thread starts with the first post, so a worker nobody uses costs nothing,
+// or with start(), for a caller that knows it will post soon and wants the
+// thread made at a time of its choosing.
 // Where the build has no threads (a browser build without them), or no thread
 // can be started (one log line says so), a post runs its job at once on the
 // calling thread, and the task is done when post returns.
@@ -47,6 +49,11 @@ public:
     BackgroundWorker& operator=(const BackgroundWorker&) = delete;
 
     Task post(std::function<void()> job);
+    // Starts the thread now, if it is not running yet; posts do not wait for
+    // its making then. Making a thread waits while another thread of the
+    // process loads a library (the dynamic loader's lock), so a launch that is
+    // about to load a large one starts its workers first.
+    void start();
     // Blocks until every job posted so far has run.
     void waitIdle();
     // Jobs posted and not yet finished (the running one included).
@@ -57,6 +64,7 @@ public:
 
 private:
     void run();
+    void startLocked();  // with mutex_ held
     static void finish(TaskState& s);
 
     mutable std::mutex mutex_;

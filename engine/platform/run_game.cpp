@@ -9,6 +9,8 @@
 #include <unordered_map>
 
 #include "audio/audio_engine.h"
+#include "base/background_worker.h"
+#include "base/file_utils.h"
 #include "base/log.h"
 #include "director/application.h"
 #include "director/director.h"
@@ -16,6 +18,7 @@
 #include "platform/script_runner.h"
 #include "platform/trace_file.h"
 #include "render/renderer.h"
+#include "render/texture.h"
 #include "services/message_box.h"
 
 namespace sprout {
@@ -289,6 +292,22 @@ int runGame(int argc, char** argv, std::function<std::unique_ptr<Application>()>
     audio.holdWorkUntilFirstFrame();
     audio.setWaitForDecodes(args.headless);
     director.setWaitForPictures(args.headless);
+    // Until the view opens no frame can draw: the first screen's pictures
+    // decode whole meanwhile (as far as the bands an upload may have ahead
+    // go), instead of a band each, the rest then decoding in the first frame.
+    struct DecodeAheadUntilTheView {
+        const int before = Texture2D::bandsAheadBeforeUpload();
+        DecodeAheadUntilTheView() { Texture2D::setBandsAheadBeforeUpload(Texture2D::kBandsAhead); }
+        ~DecodeAheadUntilTheView() { end(); }
+        void end() const { Texture2D::setBandsAheadBeforeUpload(before); }
+    } decodeAhead;  // on every way out, the view's opening or not
+    // While the driver's libraries load (below), the dynamic loader's lock is
+    // held for some 40 ms, and making a thread or asking the loader where the
+    // program lies waits for it. Both happen first: the picture worker's
+    // thread, so the first screen's pictures start decoding as the launch asks
+    // for them, and the program's folder the files are found from.
+    BackgroundWorker::shared().start();
+    FileUtils::instance();
     // The GL driver loads meanwhile, from here (the audio engine has set the
     // environment OpenAL reads) to the view's opening below, and SDL's video
     // starts beside it.
@@ -320,6 +339,7 @@ int runGame(int argc, char** argv, std::function<std::unique_ptr<Application>()>
     viewOptions.height = args.height;
     viewOptions.headless = args.headless;
     std::unique_ptr<GlView> view = GlView::create(viewOptions);
+    decodeAhead.end();
     NullRenderer nullRenderer;
     if (view) {
         view->attachToDirector();

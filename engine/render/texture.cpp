@@ -35,6 +35,7 @@ TextureDeleter g_deleter = nullptr;
 int g_maxSide = png::kMaxSide;
 std::size_t g_budget = Texture2D::kDefaultDecodedBudget;
 std::size_t g_decoded = 0;
+int g_aheadBeforeUpload = 1;
 
 std::atomic<std::size_t> g_rowBytes{0};
 std::atomic<std::size_t> g_peakRowBytes{0};
@@ -66,6 +67,8 @@ std::size_t Texture2D::decodedBytes() { return g_decoded; }
 std::size_t Texture2D::rowBytesHeld() { return g_rowBytes.load(); }
 std::size_t Texture2D::peakRowBytesHeld() { return g_peakRowBytes.load(); }
 void Texture2D::resetPeakRowBytesHeld() { g_peakRowBytes.store(g_rowBytes.load()); }
+void Texture2D::setBandsAheadBeforeUpload(int bands) { g_aheadBeforeUpload = std::clamp(bands, 1, kBandsAhead); }
+int Texture2D::bandsAheadBeforeUpload() { return g_aheadBeforeUpload; }
 
 Texture2D* Texture2D::createFromFile(const std::string& name, const std::string& path, int width, int height,
                                      float pixelsPerPoint) {
@@ -164,7 +167,7 @@ struct Texture2D::RowStream {
     std::uint64_t taken = 0;   // bands handed back
     int takenRows = 0;         // rows of band `taken` handed out
     bool handedAll = false;    // band `taken` is handed out whole, still in use
-    int ahead = 1;             // bands decoded ahead: one until the upload starts
+    int ahead = 1;             // bands decoded ahead: bandsAheadBeforeUpload() until the upload starts
     int rowsDecoded = 0;
     bool opened = false;
     bool decoding = false;
@@ -277,6 +280,7 @@ bool Texture2D::startStream() {
     s->height = height_;
     const std::size_t row = static_cast<std::size_t>(width_) * 4u;
     s->bandRows = static_cast<int>(std::clamp<std::size_t>(kBandBytes / row, 1, static_cast<std::size_t>(height_)));
+    s->ahead = g_aheadBeforeUpload;
     stream_ = std::move(s);
     if (!counted_) g_decoded += decodedSize(width_, height_);
     counted_ = true;

@@ -116,6 +116,14 @@ public:
     static constexpr std::size_t kBandBytes = std::size_t{1} << 20;
     // Bands decoded ahead of the upload once it has started.
     static constexpr int kBandsAhead = 4;
+    // Bands decoded ahead of a picture whose upload has not started yet, for
+    // the pictures asked for from now on: one by default, so pictures wanted
+    // early hold little. A launch asks for kBandsAhead while no frame can draw
+    // yet (the GL driver still loads), so its first screen's pictures are
+    // decoded by the time that frame uploads them, and sets it back once the
+    // view is open. Clamped to 1..kBandsAhead; rendering thread only.
+    static void setBandsAheadBeforeUpload(int bands);
+    static int bandsAheadBeforeUpload();
     // Bytes of decoded rows all pictures hold on the CPU now, and the most
     // held at once since the last reset of the peak (any thread).
     static std::size_t rowBytesHeld();

@@ -94,5 +94,19 @@ TEST(BackgroundWorkerTest, AnIdleWorkerStartsNoThread) {
     EXPECT_EQ(w.pending(), 0u);
 }
 
+TEST(BackgroundWorkerTest, AWorkerStartedAheadRunsLaterJobsOffTheCallerAndEndsWithNonePosted) {
+    {
+        BackgroundWorker idle;
+        idle.start();
+        idle.start();  // once is enough
+    }  // ends although no job ever came
+    BackgroundWorker w;
+    w.start();
+    const std::thread::id caller = std::this_thread::get_id();
+    std::thread::id ranOn = caller;
+    w.post([&] { ranOn = std::this_thread::get_id(); }).wait();
+    EXPECT_NE(ranOn, caller);
+}
+
 }  // namespace
 }  // namespace sprout::testing

@@ -193,6 +193,40 @@ TEST_F(RowUpload, APictureGoesUpWithOnlyAFewBandsOfItsRowsInMemory) {
     }
 }
 
+// Before its upload starts a picture holds one decoded band, or as many as
+// were asked for (a launch, while no frame can draw yet): never more than an
+// upload may have ahead, nor more than the picture has. What was asked for
+// holds for the pictures that start decoding after the ask.
+TEST_F(RowUpload, BeforeItsUploadAPictureDecodesTheBandsAheadAskedFor) {
+    picture("short.png", Picture(1024, 512, kGreen));  // two bands
+    const std::size_t band = Texture2D::kBandBytes;   // 256 rows of 1024
+    const std::size_t most = static_cast<std::size_t>(Texture2D::kBandsAhead) * band;
+    struct Case {
+        int asked;
+        const char* file;
+        std::size_t held;
+    } cases[] = {
+        {1, "long.png", band},     {Texture2D::kBandsAhead, "long.png", most}, {99, "long.png", most},
+        {Texture2D::kBandsAhead, "short.png", 2 * band}, {0, "short.png", band},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " asked " + std::to_string(c.asked));
+        BackgroundWorker::shared().waitIdle();
+        const std::size_t before = Texture2D::rowBytesHeld();
+        Texture2D* t = TextureCache::instance().addImage(c.file);
+        ASSERT_NE(t, nullptr);
+        Texture2D::setBandsAheadBeforeUpload(c.asked);
+        t->prefetch();
+        Texture2D::setBandsAheadBeforeUpload(1);  // the decode started keeps what it was given
+        BackgroundWorker::shared().waitIdle();
+        EXPECT_EQ(Texture2D::rowBytesHeld() - before, c.held);
+        t->dropPixels();
+        BackgroundWorker::shared().waitIdle();
+        EXPECT_EQ(Texture2D::rowBytesHeld(), before);
+    }
+    EXPECT_EQ(Texture2D::bandsAheadBeforeUpload(), 1);
+}
+
 TEST_F(RowUpload, APictureThatBreaksOffMidwayDrawsNothingAndTheNextOneDraws) {
     const std::vector<std::uint8_t> file = encodeAs(stripes(256, 2048), SPNG_COLOR_TYPE_TRUECOLOR_ALPHA, false);
     ASSERT_TRUE(FileUtils::writeAtomically(pictures_.file("torn.png"), file.data(), file.size() / 2));

@@ -14,6 +14,7 @@
 #include "director/director.h"
 #include "platform/run_game.h"
 #include "platform/script_runner.h"
+#include "render/texture.h"
 #include "render/texture_cache.h"
 #include "render_fixture.h"
 #include "scene/layer.h"
@@ -271,6 +272,16 @@ public:
     }
 };
 
+// Says at launch how many bands ahead its pictures decode before their upload.
+class AheadApp : public TinyApp {
+public:
+    using TinyApp::TinyApp;
+    bool applicationDidFinishLaunching() override {
+        log("tiny ahead %d", Texture2D::bandsAheadBeforeUpload());
+        return TinyApp::applicationDidFinishLaunching();
+    }
+};
+
 template <class App = TinyApp>
 int runWith(const std::vector<std::string>& args, const std::string& picture) {
     std::vector<std::string> all{"game"};
@@ -376,6 +387,14 @@ TEST_F(RunGame, TheFirstSeedAlsoFixesTheDrawsOfTheLaunch) {
     EXPECT_EQ(random().nextU32(), fourth.nextU32());
 }
 
+TEST_F(RunGame, TheLaunchDecodesItsPicturesAheadUntilTheViewOpens) {
+    script("wait 0.1\n");
+    LogCapture logs;
+    ASSERT_EQ(runWith<AheadApp>({"--headless", "--size", "64x48", "--script", dir_.file("play.txt")}, "green.png"), 0);
+    EXPECT_TRUE(logs.contains("tiny ahead " + std::to_string(Texture2D::kBandsAhead))) << logs.text();
+    EXPECT_EQ(Texture2D::bandsAheadBeforeUpload(), 1) << "the frames after the launch decode one band ahead";
+}
+
 TEST_F(RunGame, ABadScriptLineExitsWithItsLineNumberBeforeLaunching) {
     script("wait 1\n# fine so far\ntap one 2\n");
     LogCapture logs;
@@ -384,6 +403,7 @@ TEST_F(RunGame, ABadScriptLineExitsWithItsLineNumberBeforeLaunching) {
     EXPECT_FALSE(logs.contains("tiny launched"));
     // No view opened: what the launch started of SDL ahead of it is given back.
     EXPECT_EQ(SDL_WasInit(SDL_INIT_EVENTS | SDL_INIT_VIDEO), 0u);
+    EXPECT_EQ(Texture2D::bandsAheadBeforeUpload(), 1);
 }
 
 TEST_F(RunGame, AFailingLineWhileRunningExitsNonZero) {
