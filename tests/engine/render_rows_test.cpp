@@ -185,6 +185,11 @@ TEST_F(RowUpload, APictureGoesUpWithOnlyAFewBandsOfItsRowsInMemory) {
         EXPECT_TRUE(near(f.atBottomUp(32, 2), kBlue));
         EXPECT_LE(Texture2D::peakRowBytesHeld() - before, bound);
         EXPECT_LT(Texture2D::peakRowBytesHeld() - before, t->byteSize() / 2);
+        // Waited for, it holds the band going up and those decoding beside it.
+        if (!sliced) {
+            EXPECT_LE(Texture2D::peakRowBytesHeld() - before,
+                      static_cast<std::size_t>(Texture2D::kBandsAheadWaiting + 1) * Texture2D::kBandBytes);
+        }
         BackgroundWorker::shared().waitIdle();
         EXPECT_EQ(Texture2D::rowBytesHeld(), before) << "no rows are kept once the picture is on the GPU";
         d.replaceScene(Scene::create());
