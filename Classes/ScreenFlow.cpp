@@ -1,5 +1,8 @@
 #include "ScreenFlow.h"
 
+#include <string_view>
+#include <vector>
+
 #include "Dent_View.h"
 #include "Dent_View_Boy.h"
 #include "HelloWorld.h"
@@ -103,18 +106,25 @@ const Factory* factoryOf(ScreenId id) {
     return i >= 0 && i < kScreens ? &kFactories[i] : nullptr;
 }
 
-void prefetchSoundsOf(ScreenId id) {
+void prefetchSoundsOf(ScreenId id, std::vector<std::string_view>& wanted) {
     const Factory* f = factoryOf(id);
     if (!f) return;
-    for (const char* const* s = f->sounds; *s; ++s) AudioEngine::instance().prefetch(*s);
+    for (const char* const* s = f->sounds; *s; ++s) {
+        AudioEngine::instance().prefetch(*s);
+        wanted.emplace_back(*s);
+    }
     if (f->music) AudioEngine::instance().prefetchMusic(f->music);
 }
 
-// The sounds of the screen being entered and of every screen one step on.
+// The sounds of the screen being entered and of every screen one step on are
+// decoded ahead; those of screens further away are let go (decoded again
+// ahead when they come within a step).
 void prefetchAround(ScreenId id) {
-    prefetchSoundsOf(id);
+    std::vector<std::string_view> wanted;
+    prefetchSoundsOf(id, wanted);
     for (const Way& w : kWays)
-        if (w.from == id) prefetchSoundsOf(w.to);
+        if (w.from == id) prefetchSoundsOf(w.to, wanted);
+    AudioEngine::instance().releaseEffectsExcept(wanted);
 }
 
 }  // namespace

@@ -118,6 +118,7 @@ struct AudioEngine::Voice {
     std::uint64_t serial = 0;  // start order, for choosing a voice to take over
     Sound* waitingFor = nullptr;  // not started yet: its sound is still decoding
     double askedAt = 0.0;         // when it was asked to play (real-time clock)
+    std::uint32_t buffer = 0;     // the output's buffer it was started with
 };
 
 // Where the worker's first job waits until it is let go.
@@ -368,6 +369,7 @@ void AudioEngine::release(Voice& v) {
     v.id = 0;
     v.waitingFor = nullptr;
     v.cue = false;
+    v.buffer = 0;
 }
 
 // A free voice, or, when all are busy, the one whose loss is heard least: the
@@ -395,7 +397,28 @@ int AudioEngine::freeVoice() {
 void AudioEngine::startVoice(int i, const Sound& snd) {
     Voice& v = s_->voices[static_cast<std::size_t>(i)];
     v.waitingFor = nullptr;
+    v.buffer = snd.buffer;
     s_->out->start(i, snd.buffer, snd.frames, v.loop, deviceGain(s_->effectsVolume));
+}
+
+void AudioEngine::releaseEffectsExcept(const std::vector<std::string_view>& keep) {
+    audio::Backend* out = s_->out;
+    if (!out) return;  // no output: no buffers
+    for (auto it = s_->sounds.begin(); it != s_->sounds.end();) {
+        Sound& snd = it->second;
+        // Failed files stay known (they are logged once); decodes in flight
+        // are taken in first.
+        bool held = !snd.ready() || !snd.buffer ||
+                    std::find(keep.begin(), keep.end(), std::string_view(it->first)) != keep.end();
+        for (const Voice& v : s_->voices)
+            held = held || (v.state != Play::Free && (v.buffer == snd.buffer || v.waitingFor == &snd));
+        if (held) {
+            ++it;
+            continue;
+        }
+        out->deleteBuffer(snd.buffer);
+        it = s_->sounds.erase(it);
+    }
 }
 
 // Puts the opened track on the music voice, or drops it (logged) when it

@@ -1,7 +1,8 @@
 #pragma once
 // The game's sound: one background music track and any number of short effects
 // (up to kEffectVoices at once), played by file name. Effects are decoded once
-// and kept; playing a known effect costs no decoding and no allocation. The
+// and kept until the game lets them go (releaseEffectsExcept); playing a known
+// effect costs no decoding and no allocation. The
 // music is streamed: decoded a chunk at a time just ahead of the output, never
 // held whole (audio/music_stream.h).
 //
@@ -33,6 +34,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sprout {
 
@@ -86,6 +88,11 @@ public:
     // once. Music is streamed, never held decoded: prefetch() would decode it
     // whole. One such track is kept; not traced.
     void prefetchMusic(std::string_view file);
+    // Frees the decoded effects whose files are not in `keep` and that no
+    // effect plays, holds paused or waits for (the sounds of screens left
+    // behind); the next play of one decodes it again. Files that failed stay
+    // known, so they are not logged again. Not traced: nothing heard changes.
+    void releaseEffectsExcept(const std::vector<std::string_view>& keep);
     bool isEffectPlaying(unsigned id) const;
     bool isEffectPaused(unsigned id) const;
 

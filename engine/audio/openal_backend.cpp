@@ -139,6 +139,16 @@ public:
 
     void deleteBuffer(std::uint32_t buffer) override {
         ALuint b = buffer;
+        // A source that played it to its end still names it, and OpenAL
+        // deletes no buffer a source names.
+        for (std::size_t i = 0; i < sources_.size(); ++i) {
+            if (streams_[i].on) continue;
+            ALint named = 0;
+            alGetSourcei(sources_[i], AL_BUFFER, &named);
+            const ALint st = state(sources_[i]);
+            if (static_cast<ALuint>(named) == b && (st == AL_STOPPED || st == AL_INITIAL))
+                alSourcei(sources_[i], AL_BUFFER, 0);
+        }
         alDeleteBuffers(1, &b);
     }
 

@@ -568,6 +568,7 @@ void GLRenderer::drawQuads(Texture2D* texture, BlendFunc blend, const Quad* quad
         if (!(area > 0.0)) continue;
         if (target) target->addDrawn(drawn.minX(), drawn.minY(), drawn.maxX(), drawn.maxY());
         if (!started) {
+            if (target && top().unmade) makeTarget(top());
             // Nothing is uploaded or batched for a draw none of whose quads shows.
             if (texture) {
                 name = ensureTexture(texture);
@@ -889,8 +890,10 @@ void GLRenderer::endFrame() {
     // Pictures and atlas pages a screen stopped drawing (the tools of a task
     // done, a panel closed) give their GPU memory back while the screen goes
     // on, when the screen holds more than the mark.
-    if (frame_ % kIdleCheckFrames == 0 && frame_ > kIdleFrames && textureBytes() > idleReleaseAbove_)
-        releasePicturesNotDrawnSince(frame_ - kIdleFrames);
+    if (frame_ % kIdleCheckFrames == 0 && frame_ > kIdleFrames) {
+        if (textureBytes() > idleReleaseAbove_) releasePicturesNotDrawnSince(frame_ - kIdleFrames);
+        releaseEmptyTargetsNotDrawnSince(frame_ - kIdleFrames);
+    }
     finishStats();
 }
 
@@ -915,12 +918,25 @@ void GLRenderer::beginTarget(Texture2D* target) {
     t.height = target->pixelsHigh();
     t.units = Rect(0.f, 0.f, static_cast<float>(t.width), static_cast<float>(t.height));
     t.area = PixelRect{0, 0, t.width, t.height};
-    if (ready_) {
+    // A target holding nothing and without storage gets its storage when
+    // something is drawn into it: clearing it to transparent meanwhile
+    // leaves it as it is, without memory.
+    const bool made = target->glName() && target->glGeneration() == generation_;
+    t.unmade = !made && !target->hasPixelsToDraw() && !target->hasKeptContent();
+    if (ready_ && !t.unmade) {
         ensureTexture(target);
         t.framebuffer = target->glFramebuffer();
     }
     targets_.push_back(std::move(t));
     if (ready_) applyTarget(top());
+}
+
+void GLRenderer::makeTarget(Target& t) {
+    if (!t.unmade) return;
+    t.unmade = false;
+    ensureTexture(t.texture.get());
+    t.framebuffer = t.texture->glFramebuffer();
+    applyTarget(t);
 }
 
 void GLRenderer::endTarget() {
@@ -938,6 +954,10 @@ void GLRenderer::clear(Color4F c) {
     if (!ready_) return;
     Target& t = top();
     if (t.texture) t.texture->clearDrawn(c.a > 0.f);
+    if (t.unmade) {
+        if (!(c.a > 0.f)) return;  // transparent it is already
+        makeTarget(t);
+    }
     glDisable(GL_SCISSOR_TEST);
     glClearColor(c.r * c.a, c.g * c.a, c.b * c.a, c.a);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -1012,6 +1032,20 @@ void GLRenderer::releasePicturesNotDrawnSince(std::uint64_t frame) {
         deleteNames(t->glName(), t->glFramebuffer(), generation_);
         t->setGl(0, 0, 0);
     });
+}
+
+void GLRenderer::releaseEmptyTargetsNotDrawnSince(std::uint64_t frame) {
+    if (!ready_) return;
+    for (Texture2D* t : Texture2D::renderTargets()) {
+        if (!t->glName() || t->glGeneration() != generation_ || t->hasPixelsToDraw()) continue;
+        if (t->drawnInFrame() >= frame) continue;
+        // One being drawn into keeps its framebuffer bound.
+        bool open = false;
+        for (const Target& target : targets_) open = open || target.texture.get() == t;
+        if (open) continue;
+        deleteNames(t->glName(), t->glFramebuffer(), generation_);
+        t->setGl(0, 0, 0);
+    }
 }
 
 void GLRenderer::contextLost() {

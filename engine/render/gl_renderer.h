@@ -85,6 +85,13 @@ public:
     // idle is freed: a picture freed mid-screen and shown again decodes on the
     // frame thread, which costs a visible hitch; the default mark lies above
     // what any screen holds at 1x, so only the sharp set pays that price.
+    //
+    // A render target that holds nothing (new, or cleared to transparent and
+    // not drawn into since) and was not drawn into or shown in the last
+    // kIdleFrames gives its GPU memory back at those checks whatever the
+    // mark: made again at its next use, cleared, it is the same, and that
+    // costs a clear, not a decode.
+    void releaseEmptyTargetsNotDrawnSince(std::uint64_t frame);
     static constexpr std::uint64_t kIdleFrames = 120;
     static constexpr std::uint64_t kIdleCheckFrames = 30;
     static constexpr std::size_t kDefaultIdleReleaseAbove = std::size_t{48} << 20;
@@ -120,6 +127,10 @@ private:
     struct Target {
         RefPtr<Texture2D> texture;  // null: the surface
         std::uint32_t framebuffer = 0;
+        // A render target with no storage and nothing in it: made by the
+        // first draw that shows in it or a clear to a colour; until then
+        // nothing is drawn, and the surface stays bound in its place.
+        bool unmade = false;
         int width = 0, height = 0;  // pixels
         Rect units{0.f, 0.f, 1.f, 1.f};  // what the projection spans, in design units
         // The design area on the surface; drawing outside side art stays in it.
@@ -168,6 +179,7 @@ private:
     // filtering and clamping; counted as texture memory.
     std::uint32_t newPictureTexture(int w, int h, const void* pixels);
     void applyTarget(Target& t);
+    void makeTarget(Target& t);
     void applyClip(Target& t);
     // A rectangle of the target's pixels in its design units.
     static Rect unitsOf(const Target& t, const PixelRect& r);

@@ -152,8 +152,10 @@ Texture2D::~Texture2D() {
 
 // The rows of a picture being decoded from its file. A band is decoded by
 // whoever holds the decoder (`decoding`): a job on the background worker, or
-// the frame thread when it cannot wait; bands taken + 0 .. filled - 1 (ring
-// order) hold rows not yet handed back, the others are free.
+// the frame thread when it cannot wait. Bands taken .. filled - 1 hold rows
+// not yet handed back, in the slots order[taken % kBandsAhead] onwards; a
+// band is decoded into the lowest free slot, so a stream that keeps few
+// bands ahead allocates only that many.
 struct Texture2D::RowStream {
     std::mutex mutex;
     std::condition_variable changed;  // a band was decoded, or the decoder let go
@@ -163,6 +165,8 @@ struct Texture2D::RowStream {
     std::vector<std::uint8_t> bands[kBandsAhead];
     int bandFirst[kBandsAhead] = {};
     int bandCount[kBandsAhead] = {};
+    bool inUse[kBandsAhead] = {};  // decoding, or holding rows not handed back
+    int order[kBandsAhead] = {};   // the slot of band n at n % kBandsAhead
     std::uint64_t filled = 0;  // bands decoded
     std::uint64_t taken = 0;   // bands handed back
     int takenRows = 0;         // rows of band `taken` handed out
@@ -187,7 +191,9 @@ struct Texture2D::RowStream {
     // set, returns holding it. The decoder and the free band are this
     // caller's alone meanwhile.
     void decodeBand(std::unique_lock<std::mutex>& lock) {
-        const int index = static_cast<int>(filled % kBandsAhead);
+        int index = 0;
+        while (inUse[index]) ++index;  // one is free: fewer than kBandsAhead are busy
+        inUse[index] = true;
         const int first = rowsDecoded;
         const bool open = !opened;
         opened = true;
@@ -229,9 +235,11 @@ struct Texture2D::RowStream {
         if (ok) {
             bandFirst[index] = first;
             bandCount[index] = rows;
+            order[filled % kBandsAhead] = index;
             rowsDecoded += rows;
             ++filled;
         } else {
+            inUse[index] = false;
             failed = true;
             error = std::move(why);
         }
@@ -329,11 +337,15 @@ bool Texture2D::nextRows(int maxRows, bool wait, Rows& out) {
         std::unique_lock<std::mutex> lock(s.mutex);
         if (s.handedAll) {
             // The band handed out last is free again.
+            s.inUse[s.order[s.taken % kBandsAhead]] = false;
             ++s.taken;
             s.takenRows = 0;
             s.handedAll = false;
         }
-        s.ahead = kBandsAhead;  // the upload is under way
+        // The upload is under way. One that waits for every row goes up as
+        // fast as the rows decode: a band decoding beside the one going up
+        // is all it needs. One in slices takes a frame's worth at a time.
+        s.ahead = wait ? kBandsAheadWaiting : kBandsAhead;
         while (s.busy() == 0) {
             if (s.failed || !s.moreToDecode()) break;
             if (!wait) break;
@@ -354,7 +366,7 @@ bool Texture2D::nextRows(int maxRows, bool wait, Rows& out) {
             return false;
         }
         if (s.busy() > 0) {
-            const int index = static_cast<int>(s.taken % kBandsAhead);
+            const int index = s.order[s.taken % kBandsAhead];
             const int n = std::min(maxRows, s.bandCount[index] - s.takenRows);
             out = Rows{s.bands[index].data() + row * static_cast<std::size_t>(s.takenRows),
                        s.bandFirst[index] + s.takenRows, n};

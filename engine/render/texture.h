@@ -112,10 +112,16 @@ public:
     // bytes are freed (the pixels of a texture made from them stay), and the
     // next nextRows() starts again from the top.
     void dropPixels();
-    // Rows a band holds: about kBandBytes of them, at least one.
-    static constexpr std::size_t kBandBytes = std::size_t{1} << 20;
-    // Bands decoded ahead of the upload once it has started.
-    static constexpr int kBandsAhead = 4;
+    // Rows a band holds: about kBandBytes of them, at least one. Bands are
+    // small, so that a picture the frame waits for (decoded while it goes up)
+    // holds only the band going up and the one decoding; there are many of
+    // them, so that an upload in slices still finds a frame's slice decoded
+    // (kBandsAhead x kBandBytes, the frame's upload budget).
+    static constexpr std::size_t kBandBytes = std::size_t{256} << 10;
+    // Bands decoded ahead of the upload once it has started (the one handed
+    // out included), and of an upload that waits for every row.
+    static constexpr int kBandsAhead = 16;
+    static constexpr int kBandsAheadWaiting = 2;
     // Bands decoded ahead of a picture whose upload has not started yet, for
     // the pictures asked for from now on: one by default, so pictures wanted
     // early hold little. A launch asks for kBandsAhead while no frame can draw

@@ -485,6 +485,43 @@ TEST_F(AudioEngineTest, EachFileIsDecodedOnce) {
     }
 }
 
+// The sounds of screens left behind are let go: one no effect uses is freed
+// and decoded again at its next play; one playing, paused or asked to be kept
+// stays, and a file that failed stays known (it is not logged again).
+TEST_F(AudioEngineTest, EffectsLetGoAreDecodedAgainWhileThoseInUseOrKeptStay) {
+    const std::size_t n = pcm(kShort).frames();
+    audio().playEffect(kShort.name);
+    render(n + 500);  // played to its end: its source still names the buffer
+    audio().update();
+    const unsigned loop = audio().playEffect(kLoopM4a.name, true);
+    const unsigned paused = audio().playEffect(kLoopMp3.name, true);
+    audio().pauseEffect(paused);
+    LogCapture log;
+    audio().playEffect(kMissing);
+    EXPECT_EQ(audio().decodeCount(), 4u);
+
+    audio().releaseEffectsExcept({});
+    audio().playEffect(kLoopM4a.name, true);
+    audio().resumeEffect(paused);
+    audio().playEffect(kMissing);
+    EXPECT_EQ(audio().decodeCount(), 4u) << "those in use stay, the failed one stays known";
+    EXPECT_EQ(log.count(kMissing), 1) << log.text();
+    EXPECT_TRUE(audio().isEffectPlaying(loop));
+
+    audio().stopAllEffects();
+    audio().update();
+    audio().releaseEffectsExcept({kLoopMp3.name});
+    audio().preloadEffect(kLoopMp3.name);
+    EXPECT_EQ(audio().decodeCount(), 4u) << "kept";
+    const unsigned again = audio().playEffect(kShort.name);
+    EXPECT_EQ(audio().decodeCount(), 5u) << "freed, decoded again";
+    const std::vector<float> out = render(n + 500);
+    EXPECT_LT(maxDiffFromPcm(out.data(), n + 500, pcm(kShort), 0, false), kExact);
+    EXPECT_FALSE(audio().isEffectPlaying(again));
+    audio().playEffect(kLoopM4a.name);
+    EXPECT_EQ(audio().decodeCount(), 6u);
+}
+
 TEST_F(AudioEngineTest, TheTraceRecordsEveryCallWithItsArguments) {
     trace::Recorder rec;
     unsigned id = 0;

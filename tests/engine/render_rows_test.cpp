@@ -185,6 +185,11 @@ TEST_F(RowUpload, APictureGoesUpWithOnlyAFewBandsOfItsRowsInMemory) {
         EXPECT_TRUE(near(f.atBottomUp(32, 2), kBlue));
         EXPECT_LE(Texture2D::peakRowBytesHeld() - before, bound);
         EXPECT_LT(Texture2D::peakRowBytesHeld() - before, t->byteSize() / 2);
+        // Waited for, it holds the band going up and those decoding beside it.
+        if (!sliced) {
+            EXPECT_LE(Texture2D::peakRowBytesHeld() - before,
+                      static_cast<std::size_t>(Texture2D::kBandsAheadWaiting + 1) * Texture2D::kBandBytes);
+        }
         BackgroundWorker::shared().waitIdle();
         EXPECT_EQ(Texture2D::rowBytesHeld(), before) << "no rows are kept once the picture is on the GPU";
         d.replaceScene(Scene::create());
@@ -198,8 +203,9 @@ TEST_F(RowUpload, APictureGoesUpWithOnlyAFewBandsOfItsRowsInMemory) {
 // upload may have ahead, nor more than the picture has. What was asked for
 // holds for the pictures that start decoding after the ask.
 TEST_F(RowUpload, BeforeItsUploadAPictureDecodesTheBandsAheadAskedFor) {
-    picture("short.png", Picture(1024, 512, kGreen));  // two bands
-    const std::size_t band = Texture2D::kBandBytes;   // 256 rows of 1024
+    const std::size_t band = Texture2D::kBandBytes;
+    const int bandRows = static_cast<int>(band / (1024 * 4));
+    picture("short.png", Picture(1024, 2 * bandRows, kGreen));  // two bands
     const std::size_t most = static_cast<std::size_t>(Texture2D::kBandsAhead) * band;
     struct Case {
         int asked;

@@ -200,6 +200,76 @@ TEST_F(RenderTextureGl, ComesBackAsItWasAfterALostContextAndClearedWhenNothingWa
     EXPECT_TRUE(near(pixel(px, 16, 8, 8), kRed));
 }
 
+// A render target holds memory only while it holds pixels: a new one cleared
+// to transparent gets none, and one cleared to transparent and not drawn into
+// for two seconds gives its memory back whatever the idle mark. Drawn into
+// again, it starts transparent.
+TEST_F(RenderTextureGl, ATargetHoldsMemoryOnlyWhileItHoldsPixels) {
+    const std::string red = picture("red.png", Picture(4, 4, kRed));
+    Scene* scene = Scene::create();
+    Director::instance().runWithScene(scene);
+    GLRenderer& gl = view_->renderer();
+    gl.setIdleReleaseAbove(static_cast<std::size_t>(-1));  // nothing idle goes for being large
+    // What is held besides the targets: the stamp's picture, drawn once.
+    const RefPtr<Sprite> stamp(Sprite::create(red));  // kept across frames, in no scene
+    scene->addChild(stamp.get());
+    stamp->setPosition(8.f, 8.f);
+    runtime_->step();
+    scene->removeChild(stamp.get());
+    const std::size_t none = gl.textureBytes();
+    const int held = gl.texturesHeld();
+    RenderTexture* empty = RenderTexture::create(32, 32);
+    RenderTexture* painted = RenderTexture::create(16, 16);
+    empty->setPosition(16.f, 16.f);
+    painted->setPosition(48.f, 48.f);
+    scene->addChild(empty);
+    scene->addChild(painted);
+    empty->clear();
+    painted->drawNode(stamp.get());
+    runtime_->step();
+    const std::size_t paintedBytes = 16u * 16u * 4u;
+    EXPECT_EQ(gl.texturesHeld(), held + 1) << "the cleared new one has no storage";
+    EXPECT_EQ(gl.textureBytes(), none + paintedBytes);
+    std::vector<std::uint8_t> px;
+    const int idle = static_cast<int>(GLRenderer::kIdleFrames), check = static_cast<int>(GLRenderer::kIdleCheckFrames);
+    runtime_->step(idle + 2 * check);
+    EXPECT_EQ(gl.texturesHeld(), held + 1) << "the one holding pixels keeps them";
+    EXPECT_TRUE(near(frame().atBottomUp(48, 48), kRed));
+
+    // Cleared to transparent, it goes once it was not drawn into for a while.
+    painted->clear();
+    runtime_->step(idle - check);
+    EXPECT_EQ(gl.texturesHeld(), held + 1) << "freed before it was idle for long";
+    runtime_->step(2 * check);
+    EXPECT_EQ(gl.texturesHeld(), held);
+    EXPECT_EQ(gl.textureBytes(), none);
+    painted->clear();
+    runtime_->step();
+    EXPECT_EQ(gl.texturesHeld(), held) << "clearing to transparent made it again";
+
+    // Drawn into or read, each is made again, transparent but for the new stamp.
+    stamp->setPosition(4.f, 4.f);
+    empty->drawNode(stamp.get());
+    ASSERT_TRUE(painted->readPixels(px));
+    EXPECT_TRUE(near(pixel(px, 16, 8, 8), kClear));
+    ASSERT_TRUE(empty->readPixels(px));
+    EXPECT_TRUE(near(pixel(px, 32, 4, 27), kRed));
+    EXPECT_TRUE(near(pixel(px, 32, 20, 10), kClear));
+    runtime_->step();
+    const Frame f = frame();
+    EXPECT_TRUE(near(f.atBottomUp(4, 4), kRed));
+    EXPECT_TRUE(near(f.atBottomUp(48, 48), kBlack));
+    EXPECT_EQ(gl.textureBytes(), none + paintedBytes + 32u * 32u * 4u);
+
+    // Cleared to a colour, an unmade one is made and shows it.
+    RenderTexture* filled = RenderTexture::create(8, 8);
+    filled->setPosition(60.f, 4.f);
+    scene->addChild(filled);
+    filled->clear(Color4F{0.f, 0.f, 1.f, 1.f});
+    runtime_->step();
+    EXPECT_TRUE(near(frame().atBottomUp(60, 4), kBlue));
+}
+
 TEST(RenderTextureNull, ExistsCountsDrawsAndFailsToSaveCleanly) {
     HeadlessRuntime rt;
     TempDir dir;
