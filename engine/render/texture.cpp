@@ -24,10 +24,12 @@ namespace {
 // raises its mmap threshold each time such a block is freed, so later ones
 // come from the heap and their pages stay resident after they are freed. A
 // fixed threshold keeps every large block in a mapping of its own, which
-// goes back to the system as soon as it is freed.
+// goes back to the system as soon as it is freed. It lies below a band's
+// size: a band holds whole rows, so it is a little under kBandBytes for most
+// widths, and a band one byte under the threshold would stay in the heap.
 void returnFreedPicturesToTheSystem() {
 #if defined(__GLIBC__) && defined(M_MMAP_THRESHOLD)
-    static const bool once = mallopt(M_MMAP_THRESHOLD, 256 * 1024) != 0;
+    static const bool once = mallopt(M_MMAP_THRESHOLD, static_cast<int>(Texture2D::kBandBytes / 2)) != 0;
     (void)once;
 #endif
 }
