@@ -20,6 +20,10 @@
 
 namespace sprout {
 
+// A picture uploaded in slices finds a whole frame's slice decoded ahead.
+static_assert(Texture2D::kBandsAhead * Texture2D::kBandBytes == Renderer::kUploadBytesPerFrame,
+              "the bands decoded ahead hold one frame's upload");
+
 namespace {
 
 // 16384 quads are 65536 vertices: the most a 16-bit index can reach.
