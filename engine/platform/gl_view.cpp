@@ -79,6 +79,16 @@ struct DriverLoader {
 // the process ends. The caller may still set it.
 void keepShaderCacheOff() { setenv("MESA_SHADER_CACHE_DISABLE", "true", 0); }
 
+// Mesa's software rasterizer compiles every vertex program with LLVM at its
+// first draw, some 20 ms each: the launch's first frame waits for one, and a
+// first run's warm-up frames for one per program and state. The game's frames
+// carry few vertices (at most about 400 quads), so the game has Mesa run its
+// vertex stage through the interpreter instead: the first frame is out about
+// 20 ms sooner, for about a quarter of a microsecond more per vertex drawn
+// (0.4 ms in the fullest frame). Drivers that run vertex programs on a GPU do
+// not read this. The user may still set it.
+void interpretVertexStage() { setenv("DRAW_USE_LLVM", "0", 0); }
+
 // SDL's settings for a view of this kind, made before its video starts. The
 // video driver: SDL's offscreen one, or (a window after a headless view in the
 // same process, a benchmark program) the display's own again, or the one the
@@ -121,7 +131,9 @@ void GlView::startLoadingDriver(bool headless) {
     static bool started = false;
     if (started) return;
     started = true;
-    if (headless) keepShaderCacheOff();  // the driver reads it as it starts
+    // The driver reads these as it starts, before the loading thread runs.
+    if (headless) keepShaderCacheOff();
+    interpretVertexStage();
     // SDL's start of any part opens its D-Bus connection, loading the library
     // for it: done first, before the driver's loading holds the dynamic
     // loader for some 40 ms. SDL's video start (the display's connection, its
