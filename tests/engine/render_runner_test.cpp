@@ -5,6 +5,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -393,6 +395,37 @@ TEST_F(RunGame, TheLaunchDecodesItsPicturesAheadUntilTheViewOpens) {
     ASSERT_EQ(runWith<AheadApp>({"--headless", "--size", "64x48", "--script", dir_.file("play.txt")}, "green.png"), 0);
     EXPECT_TRUE(logs.contains("tiny ahead " + std::to_string(Texture2D::kBandsAhead))) << logs.text();
     EXPECT_EQ(Texture2D::bandsAheadBeforeUpload(), 1) << "the frames after the launch decode one band ahead";
+}
+
+// The launch chooses the driver's settings once per process, before the
+// driver loads, so each case runs in a fresh copy of this program: the
+// software rasterizer interprets the vertex stage unless the user chose.
+TEST_F(RunGame, TheLaunchInterpretsTheVertexStageUnlessTheUserChose) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    script("wait 0.1\nshot " + dir_.file("shot.png") + "\n");
+    const struct {
+        const char* given;  // $DRAW_USE_LLVM before the launch, null: unset
+        const char* expect;
+    } cases[] = {{nullptr, "0"}, {"1", "1"}, {"0", "0"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given ? c.given : "unset");
+        EXPECT_EXIT(
+            {
+                if (c.given) setenv("DRAW_USE_LLVM", c.given, 1);
+                else unsetenv("DRAW_USE_LLVM");
+                const int status =
+                    runWith({"--headless", "--size", "64x48", "--script", dir_.file("play.txt")}, "green.png");
+                const char* now = std::getenv("DRAW_USE_LLVM");
+                // The frame still draws: the picture fills the bottom left quarter.
+                png::Image img;
+                auto bytes = FileUtils::readPath(dir_.file("shot.png"));
+                const bool drawn = bytes && png::decode(bytes->data(), bytes->size(), img) && img.width == 64 &&
+                                   img.rgba[(static_cast<size_t>(40) * 64 + 8) * 4 + 1] == 255;
+                std::fprintf(stderr, "status=%d now=%s drawn=%d\n", status, now ? now : "unset", drawn);
+                std::_Exit(status == 0 && now && std::string(now) == c.expect && drawn ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
 }
 
 TEST_F(RunGame, ABadScriptLineExitsWithItsLineNumberBeforeLaunching) {
