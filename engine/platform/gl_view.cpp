@@ -89,6 +89,16 @@ void keepShaderCacheOff() { setenv("MESA_SHADER_CACHE_DISABLE", "true", 0); }
 // not read this. The user may still set it.
 void interpretVertexStage() { setenv("DRAW_USE_LLVM", "0", 0); }
 
+// The same rasterizer compiles each fragment program and state with LLVM at
+// its first draw: the launch's first frame waits for one such compile, a first
+// run's warm-up frames for one each. LLVM's optimizing passes over that code
+// take about a third of each compile (the launch's first draw call: 34 ms with
+// them, 20 ms without), and the code comes out no slower without them, as the
+// rasterizer already builds it in vector form (16,384 sprites of 32 px a frame:
+// 130 ms with them, 129 ms without). So the game turns them off. GPU drivers
+// do not read this. The user may still set it.
+void skipShaderOptimizingPasses() { setenv("GALLIVM_PERF", "nopt", 0); }
+
 // SDL's settings for a view of this kind, made before its video starts. The
 // video driver: SDL's offscreen one, or (a window after a headless view in the
 // same process, a benchmark program) the display's own again, or the one the
@@ -134,6 +144,7 @@ void GlView::startLoadingDriver(bool headless) {
     // The driver reads these as it starts, before the loading thread runs.
     if (headless) keepShaderCacheOff();
     interpretVertexStage();
+    skipShaderOptimizingPasses();
     // SDL's start of any part opens its D-Bus connection, loading the library
     // for it: done first, before the driver's loading holds the dynamic
     // loader for some 40 ms. SDL's video start (the display's connection, its

@@ -399,23 +399,28 @@ TEST_F(RunGame, TheLaunchDecodesItsPicturesAheadUntilTheViewOpens) {
 
 // The launch chooses the driver's settings once per process, before the
 // driver loads, so each case runs in a fresh copy of this program: the
-// software rasterizer interprets the vertex stage unless the user chose.
-TEST_F(RunGame, TheLaunchInterpretsTheVertexStageUnlessTheUserChose) {
+// software rasterizer interprets the vertex stage and compiles without LLVM's
+// optimizing passes, unless the user chose otherwise.
+TEST_F(RunGame, TheLaunchChoosesTheRasterizersCompilingUnlessTheUserChose) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     script("wait 0.1\nshot " + dir_.file("shot.png") + "\n");
     const struct {
-        const char* given;  // $DRAW_USE_LLVM before the launch, null: unset
+        const char* name;
+        const char* given;  // before the launch, null: unset
         const char* expect;
-    } cases[] = {{nullptr, "0"}, {"1", "1"}, {"0", "0"}};
+    } cases[] = {
+        {"DRAW_USE_LLVM", nullptr, "0"},   {"DRAW_USE_LLVM", "1", "1"},      {"DRAW_USE_LLVM", "0", "0"},
+        {"GALLIVM_PERF", nullptr, "nopt"}, {"GALLIVM_PERF", "brilinear", "brilinear"},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.given ? c.given : "unset");
+        SCOPED_TRACE(std::string(c.name) + "=" + (c.given ? c.given : "unset"));
         EXPECT_EXIT(
             {
-                if (c.given) setenv("DRAW_USE_LLVM", c.given, 1);
-                else unsetenv("DRAW_USE_LLVM");
+                if (c.given) setenv(c.name, c.given, 1);
+                else unsetenv(c.name);
                 const int status =
                     runWith({"--headless", "--size", "64x48", "--script", dir_.file("play.txt")}, "green.png");
-                const char* now = std::getenv("DRAW_USE_LLVM");
+                const char* now = std::getenv(c.name);
                 // The frame still draws: the picture fills the bottom left quarter.
                 png::Image img;
                 auto bytes = FileUtils::readPath(dir_.file("shot.png"));
