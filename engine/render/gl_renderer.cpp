@@ -3,6 +3,7 @@
 #include <GLES2/gl2.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -157,6 +158,40 @@ GLuint link(const char* defines, const char* fragment) {
     return p;
 }
 
+// Program `p` of kProgramSources linked, in use, its sampler on unit 0; 0
+// when it cannot be made.
+GLuint makeProgram(int p) {
+    const ProgramSource& src = kProgramSources[p];
+    const GLuint program = link(src.defines, src.fragment);
+    if (!program) return 0;
+    glUseProgram(program);
+    if (src.textured) glUniform1i(glGetUniformLocation(program, "u_texture"), 0);
+    return program;
+}
+
+// The state every draw of quads relies on: no depth, culling or dithering,
+// blending on, tight pixel rows, texture unit 0, and the quad vertex layout
+// read from `vertexBuffer`, indexed by `indexBuffer`.
+void setQuadDrawingState(GLuint vertexBuffer, GLuint indexBuffer) {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DITHER);
+    glEnable(GL_BLEND);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glActiveTexture(GL_TEXTURE0);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    const auto stride = static_cast<GLsizei>(sizeof(QuadVertex));
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(QuadVertex, x)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(QuadVertex, u)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<const void*>(offsetof(QuadVertex, color)));
+}
+
 // Fresh RGBA8 storage of w x h, bound, filtered linearly and clamped at the
 // edges (how every texture is sampled).
 GLuint makeTexture(int w, int h, const void* pixels) {
@@ -258,17 +293,14 @@ bool GLRenderer::createObjects() {
 bool GLRenderer::ensureProgram(int p) {
     if (programs_[p]) return true;
     if (programFailed_[p]) return false;
-    const ProgramSource& src = kProgramSources[p];
-    programs_[p] = link(src.defines, src.fragment);
+    programs_[p] = makeProgram(p);
     if (!programs_[p]) {
         programFailed_[p] = true;
         logEngine("GL renderer: shader program %d cannot be made; what it would draw is left out", p);
         return false;
     }
     projLocation_[p] = glGetUniformLocation(programs_[p], "u_projection");
-    glUseProgram(programs_[p]);
     curProgram_ = p;
-    if (src.textured) glUniform1i(glGetUniformLocation(programs_[p], "u_texture"), 0);
     projDirty_[p] = true;
     return true;
 }
@@ -289,23 +321,7 @@ void GLRenderer::invalidateState() {
     curBlend_ = BlendFunc{0xFFFFFFFFu, 0xFFFFFFFFu};
     std::fill(std::begin(projDirty_), std::end(projDirty_), true);
     if (!ready_ && !vertexBuffer_) return;
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_DITHER);
-    glEnable(GL_BLEND);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glActiveTexture(GL_TEXTURE0);
-    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
-    glEnableVertexAttribArray(0);
-    glEnableVertexAttribArray(1);
-    glEnableVertexAttribArray(2);
-    const auto stride = static_cast<GLsizei>(sizeof(QuadVertex));
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(QuadVertex, x)));
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(QuadVertex, u)));
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          reinterpret_cast<const void*>(offsetof(QuadVertex, color)));
+    setQuadDrawingState(vertexBuffer_, indexBuffer_);
 }
 
 void GLRenderer::setSurface(int w, int h, std::uint32_t framebuffer) {
@@ -718,6 +734,63 @@ const WarmCase kWarmCases[] = {
 }  // namespace
 
 const int GLRenderer::kWarmVariants = static_cast<int>(sizeof kWarmCases / sizeof kWarmCases[0]);
+
+int GLRenderer::buildVariantsAhead(const std::atomic<bool>& stop) {
+    // Objects of this context alone, made the way a renderer makes its own,
+    // so that the driver sees the same programs, vertex layout, textures and
+    // blending as a renderer's draws ahead; deleted again at the end.
+    GLuint programs[kPrograms] = {0, 0, 0};
+    bool failed[kPrograms] = {false, false, false};
+    GLuint textures[kWarmShapes] = {0, 0, 0, 0};
+    GLuint buffers[2] = {0, 0};
+    glGenBuffers(2, buffers);
+    const Quad none{};
+    glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+    glBufferData(GL_ARRAY_BUFFER, sizeof none, &none, GL_STREAM_DRAW);
+    const GLushort indices[6] = {0, 1, 2, 1, 3, 2};
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof indices, indices, GL_STATIC_DRAW);
+    setQuadDrawingState(buffers[0], buffers[1]);
+    for (int i = 0; i < kWarmShapes; ++i) textures[i] = makeTexture(kWarmShapeSize[i][0], kWarmShapeSize[i][1], nullptr);
+    const GLuint targetTexture = makeTexture(2, 2, nullptr);
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, targetTexture, 0);
+    const bool targetMade = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+    int drawn = 0;
+    for (const WarmCase& w : kWarmCases) {
+        if (stop.load(std::memory_order_relaxed)) break;
+        if (w.intoTarget && !targetMade) continue;
+        GLuint& program = programs[w.program];
+        if (!program && !failed[w.program]) failed[w.program] = (program = makeProgram(w.program)) == 0;
+        if (!program) continue;
+        glBindFramebuffer(GL_FRAMEBUFFER, w.intoTarget ? framebuffer : 0);
+        glUseProgram(program);
+        glBindTexture(GL_TEXTURE_2D, textures[w.shape]);
+        if (w.blend == BlendFunc::opaque()) {
+            glDisable(GL_BLEND);
+        } else {
+            glEnable(GL_BLEND);
+            glBlendFunc(w.blend.src, w.blend.dst);
+        }
+        // Four corners on one point: the driver builds the variant, no pixel is drawn.
+        glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+        ++drawn;
+    }
+    glFinish();
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteTextures(1, &targetTexture);
+    glDeleteTextures(kWarmShapes, textures);
+    glDeleteBuffers(2, buffers);
+    for (GLuint p : programs)
+        if (p) glDeleteProgram(p);
+    return drawn;
+}
 
 void GLRenderer::makeWarmObjects() {
     // Tiny textures of each shape and a tiny render target: nothing is drawn

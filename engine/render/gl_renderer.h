@@ -20,6 +20,7 @@
 //
 // Needs a current GL context when constructed and whenever it draws.
 
+#include <atomic>
 #include <cstdint>
 #include <unordered_map>
 #include <unordered_set>
@@ -118,6 +119,15 @@ public:
     // those drawn, up to kWarmVariants.
     static const int kWarmVariants;
     int warmedVariants() const { return warmed_; }
+
+    // Draws those same combinations ahead on the calling thread's current
+    // context, through objects of its own that it deletes again, and touches
+    // nothing of any renderer. A driver that keeps compiled shaders in a disk
+    // cache (Mesa's) stores each variant there, so a renderer on another
+    // context of the same driver and framebuffer format then finds it instead of
+    // compiling it in its first frames. Goes through them in the renderer's
+    // order until `stop` is set; returns how many it drew.
+    static int buildVariantsAhead(const std::atomic<bool>& stop);
     bool buildingVariantsAhead() const override { return ready_ && warmed_ < kWarmVariants; }
 
 private:

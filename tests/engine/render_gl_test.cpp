@@ -1,7 +1,13 @@
 // Pixel checks of the GLES2 renderer on small known scenes, drawn headless and
 // read back.
 
+#include <GLES2/gl2.h>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 
 #include "director/director.h"
 #include "director/transition.h"
@@ -481,6 +487,76 @@ TEST_F(RenderGl, ALostContextComesBackDrawingTheSameFrame) {
     ASSERT_EQ(before.px.size(), after.px.size());
     EXPECT_TRUE(before.px == after.px);
     EXPECT_TRUE(near(after.atBottomUp(30, 34), kWhite, 255) && !near(after.atBottomUp(30, 34), kBlack, 10));
+}
+
+
+// What a first frame of a full-window picture draws with, drawn ahead on a
+// context of its own, is what a renderer's own first warm-up draw finds in
+// the driver's shader cache: with the cache on, that renderer adds nothing to
+// it, where on an empty cache it adds entries. (Mesa keys some other variants
+// differently on a second driver screen, so only this first one is counted.)
+// Each part ends its view, and with the last view SDL ends EGL, which writes
+// the cache out. The driver reads its cache settings as a screen starts, so
+// this runs in a fresh copy of the program.
+TEST(RenderGlAhead, TheFirstVariantBuiltAheadIsTheOneARenderersFirstWarmUpFindsCached) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            TempDir alone;
+            TempDir ahead;
+            setenv("MESA_SHADER_CACHE_DISABLE", "false", 1);
+            auto cached = [](const TempDir& dir) {
+                int files = 0;
+                std::error_code ec;
+                for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path(), ec))
+                    if (e.is_regular_file()) ++files;
+                return files;
+            };
+            GlView::Options vo;
+            vo.width = vo.height = 16;
+            vo.headless = true;
+            // A renderer's first frames, up to its first draw ahead.
+            auto firstWarmUp = [&] {
+                auto view = GlView::create(vo);
+                if (!view) std::_Exit(2);
+                while (view->renderer().warmedVariants() < 1) {
+                    view->renderer().beginFrame();
+                    view->renderer().endFrame();
+                }
+            };
+            setenv("MESA_SHADER_CACHE_DIR", alone.path().c_str(), 1);
+            firstWarmUp();
+            const int byItself = cached(alone);
+
+            setenv("MESA_SHADER_CACHE_DIR", ahead.path().c_str(), 1);
+            int drawn = -1;
+            {
+                auto view = GlView::create(vo);
+                if (!view) std::_Exit(2);
+                const std::atomic<bool> stop{false};
+                drawn = GLRenderer::buildVariantsAhead(stop);
+            }
+            const int afterAhead = cached(ahead);
+            firstWarmUp();
+            const int afterWarmUp = cached(ahead);
+            std::fprintf(stderr, "drawn=%d; cached: by itself %d, ahead %d, then warm-up %d\n", drawn, byItself,
+                         afterAhead, afterWarmUp);
+            const bool ok =
+                drawn == GLRenderer::kWarmVariants && byItself > 0 && afterAhead > 0 && afterWarmUp == afterAhead;
+            std::_Exit(ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// Asked to stop before it starts, it draws nothing; left alone, every
+// combination. Either way it leaves no GL error behind.
+TEST_F(RenderGl, VariantsBuiltAheadStopWhenAsked) {
+    for (const bool stopped : {true, false}) {
+        SCOPED_TRACE(stopped ? "stopped" : "left alone");
+        const std::atomic<bool> stop{stopped};
+        EXPECT_EQ(GLRenderer::buildVariantsAhead(stop), stopped ? 0 : GLRenderer::kWarmVariants);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
 }
 
 }  // namespace
