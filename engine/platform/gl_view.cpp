@@ -6,9 +6,13 @@
 #include <SDL.h>
 #include <dlfcn.h>
 #include <link.h>
+#include <strings.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -40,12 +44,90 @@ void keepGlDriverLoaded() {
     dl_iterate_phdr(&pinIfDriver, nullptr);
 }
 
+// The loading thread. A process that ends before any view opened (a bad
+// script line, say) waits for it (GlView::waitForDriver) before it returns
+// from main: the driver's libraries must not be torn down while they still
+// load. Their static data is destroyed before this object, so this join is
+// only the last resort that keeps a running thread from aborting the exit.
+struct DriverLoader {
+    std::thread thread;
+    Uint32 sdlStarted = 0;  // SDL's parts started ahead of the view
+    std::mutex mutex;
+    std::condition_variable loadedChanged;
+    bool loaded = false;                 // the driver's libraries are in (or cannot be)
+    std::atomic<bool> stopAhead{false};  // the view's renderer is about to start
+    void markLoaded() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            loaded = true;
+        }
+        loadedChanged.notify_all();
+    }
+    void join() {
+        stopAhead = true;
+        if (thread.joinable()) thread.join();
+    }
+    ~DriverLoader() { join(); }
+} g_driverLoader;
+
+// Mesa reads this as true for these values.
+bool shaderCacheOn() {
+    const char* v = std::getenv("MESA_SHADER_CACHE_DISABLE");
+    if (!v) return true;
+    for (const char* on : {"1", "true", "yes", "y"})
+        if (strcasecmp(v, on) == 0) return false;
+    return true;
+}
+
+// A software driver compiles each program's variant for a framebuffer format,
+// blending and texture shape at the first draw with it, and keeps it in its
+// shader cache. The window's first frames draw into a surface of 8-bit red,
+// green and blue (no alpha); a surface of that format on the loading
+// thread's display has the renderer's variants compiled and cached while SDL
+// starts GLX for the window on the main thread, until the view's renderer
+// starts (stopAhead). The window's context then finds them in the cache.
+void buildVariantsAheadOn(EGLDisplay display) {
+    if (!eglBindAPI(EGL_OPENGL_ES_API)) return;
+    const EGLint wanted[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
+                             EGL_RED_SIZE,     8,               EGL_GREEN_SIZE,      8,
+                             EGL_BLUE_SIZE,    8,               EGL_DEPTH_SIZE,      0,
+                             EGL_NONE};
+    EGLConfig configs[64];
+    EGLint found = 0;
+    if (!eglChooseConfig(display, wanted, configs, 64, &found) || found < 1) return;
+    EGLConfig config = nullptr;
+    for (EGLint i = 0; i < found && !config; ++i) {
+        EGLint r = 0, g = 0, b = 0, a = -1;
+        eglGetConfigAttrib(display, configs[i], EGL_RED_SIZE, &r);
+        eglGetConfigAttrib(display, configs[i], EGL_GREEN_SIZE, &g);
+        eglGetConfigAttrib(display, configs[i], EGL_BLUE_SIZE, &b);
+        eglGetConfigAttrib(display, configs[i], EGL_ALPHA_SIZE, &a);
+        if (r == 8 && g == 8 && b == 8 && a == 0) config = configs[i];
+    }
+    if (!config) return;
+    const EGLint size[] = {EGL_WIDTH, 16, EGL_HEIGHT, 16, EGL_NONE};
+    const EGLint version[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
+    EGLSurface surface = eglCreatePbufferSurface(display, config, size);
+    EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, version);
+    if (surface != EGL_NO_SURFACE && context != EGL_NO_CONTEXT &&
+        eglMakeCurrent(display, surface, surface, context)) {
+        GLRenderer::buildVariantsAhead(g_driverLoader.stopAhead);
+        eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    }
+    if (context != EGL_NO_CONTEXT) eglDestroyContext(display, context);
+    if (surface != EGL_NO_SURFACE) eglDestroySurface(display, surface);
+}
+
 // Loads the driver by starting EGL on a display that needs no window system
 // (Mesa's surfaceless platform), keeps the libraries it loaded, and ends that
 // display again: the window's own GLX or EGL start then finds them loaded.
 // Where there is no such platform this does nothing and the window loads the
-// driver itself.
-void loadDriver() {
+// driver itself. For a window, it then builds the renderer's variants ahead
+// (above) before it ends the display.
+void loadDriver(bool buildAhead) {
+    struct Loaded {
+        ~Loaded() { g_driverLoader.markLoaded(); }
+    } loaded;
     const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
     if (!clientExtensions || !std::strstr(clientExtensions, "EGL_MESA_platform_surfaceless")) return;
     auto getPlatformDisplay =
@@ -56,23 +138,12 @@ void loadDriver() {
     EGLint major = 0, minor = 0;
     if (eglInitialize(display, &major, &minor)) {
         keepGlDriverLoaded();
+        g_driverLoader.markLoaded();
+        if (buildAhead) buildVariantsAheadOn(display);
         eglTerminate(display);
     }
     eglReleaseThread();
 }
-
-// The loading thread. A process that ends before any view opened (a bad
-// script line, say) waits for it (GlView::waitForDriver) before it returns
-// from main: the driver's libraries must not be torn down while they still
-// load. Their static data is destroyed before this object, so this join is
-// only the last resort that keeps a running thread from aborting the exit.
-struct DriverLoader {
-    std::thread thread;
-    Uint32 sdlStarted = 0;  // SDL's parts started ahead of the view
-    ~DriverLoader() {
-        if (thread.joinable()) thread.join();
-    }
-} g_driverLoader;
 
 // Headless runs are short (tests, tools) and compile two small programs:
 // Mesa's shader disk cache only adds a writer thread that is still busy when
@@ -116,8 +187,16 @@ void chooseVideoSettings(bool headless) {
     SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, headless ? "1" : "0");
 }
 
-void joinDriverLoader() {
-    if (g_driverLoader.thread.joinable()) g_driverLoader.thread.join();
+// Ends the loading thread, its building of variants ahead where it has not
+// finished.
+void joinDriverLoader() { g_driverLoader.join(); }
+
+// Waits until the loading thread has the driver's libraries in (or found it
+// cannot load them), leaving it to build variants ahead.
+void waitUntilDriverLoaded() {
+    if (!g_driverLoader.thread.joinable()) return;
+    std::unique_lock<std::mutex> lock(g_driverLoader.mutex);
+    g_driverLoader.loadedChanged.wait(lock, [] { return g_driverLoader.loaded; });
 }
 
 // Gives back what was started of SDL ahead of a view: the view holds its own
@@ -152,7 +231,7 @@ void GlView::startLoadingDriver(bool headless) {
     // finds it started (a view that fails to start it logs why).
     if (SDL_InitSubSystem(SDL_INIT_EVENTS) == 0) g_driverLoader.sdlStarted |= SDL_INIT_EVENTS;
     try {
-        g_driverLoader.thread = std::thread(&loadDriver);
+        g_driverLoader.thread = std::thread(&loadDriver, !headless && shaderCacheOn());
     } catch (const std::system_error&) {
         // No thread: the window loads the driver when it opens, as without this call.
     }
@@ -172,7 +251,7 @@ std::unique_ptr<GlView> GlView::create(const Options& o) {
         logEngine("no video: %s", SDL_GetError());
         return nullptr;
     }
-    joinDriverLoader();  // the window below loads the driver if it is not in yet
+    waitUntilDriverLoaded();  // the window below loads the driver if it is not in yet
     std::unique_ptr<GlView> v(new GlView);
     v->headless_ = o.headless;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
@@ -194,6 +273,9 @@ std::unique_ptr<GlView> GlView::create(const Options& o) {
     }
     if (!v->makeContext()) return nullptr;
     keepGlDriverLoaded();
+    // What the loading thread has built ahead is in the cache by now; the
+    // variant it may still be compiling ends its work there.
+    g_driverLoader.stopAhead = true;
     v->renderer_ = std::make_unique<GLRenderer>();
     if (!v->renderer_->ok()) {
         logEngine("GL renderer could not start");

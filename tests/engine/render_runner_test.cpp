@@ -2,11 +2,13 @@
 // command does to the frame count and the touch stream, and the whole program
 // entry run headless with a script and a trace.
 
+#include <GLES2/gl2.h>
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -428,6 +430,51 @@ TEST_F(RunGame, TheLaunchChoosesTheRasterizersCompilingUnlessTheUserChose) {
                                    img.rgba[(static_cast<size_t>(40) * 64 + 8) * 4 + 1] == 255;
                 std::fprintf(stderr, "status=%d now=%s drawn=%d\n", status, now ? now : "unset", drawn);
                 std::_Exit(status == 0 && now && std::string(now) == c.expect && drawn ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
+}
+
+// A window's launch has the loading thread, once the driver is in, compile
+// the renderer's variants ahead into the driver's shader cache, while the
+// main thread starts the window; with the cache off it compiles none. Either
+// way a view then opens and draws. The choice is made once per process, so
+// each case runs in a fresh copy of this program; no window is needed, as the
+// loading thread draws on a display of its own.
+TEST(DriverLoading, AWindowsLaunchFillsTheShaderCacheAheadUnlessTheCacheIsOff) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const bool cacheOn : {true, false}) {
+        SCOPED_TRACE(cacheOn ? "cache on" : "cache off");
+        EXPECT_EXIT(
+            {
+                TempDir cache;
+                setenv("MESA_SHADER_CACHE_DISABLE", cacheOn ? "false" : "true", 1);
+                setenv("MESA_SHADER_CACHE_DIR", cache.path().c_str(), 1);
+                auto cached = [&] {
+                    int files = 0;
+                    std::error_code ec;
+                    for (const auto& e : std::filesystem::recursive_directory_iterator(cache.path(), ec))
+                        if (e.is_regular_file()) ++files;
+                    return files;
+                };
+                GlView::startLoadingDriver(false);
+                // The cache's writer stores each variant soon after it is
+                // compiled; give a slow machine all the time it needs.
+                for (int i = 0; cacheOn && cached() == 0 && i < 600; ++i) SDL_Delay(50);
+                GlView::waitForDriver();
+                const int files = cached();
+                GlView::Options vo;
+                vo.width = vo.height = 16;
+                vo.headless = true;
+                auto view = GlView::create(vo);
+                bool drawn = false;
+                if (view) {
+                    view->renderer().beginFrame();
+                    view->renderer().endFrame();
+                    drawn = view->renderer().ok() && glGetError() == GL_NO_ERROR;
+                }
+                std::fprintf(stderr, "cached=%d drawn=%d\n", files, drawn);
+                std::_Exit(drawn && (cacheOn ? files > 0 : files == 0) ? 0 : 1);
             },
             ::testing::ExitedWithCode(0), "");
     }
