@@ -9,8 +9,9 @@
 // on a second line, "start-up: " then NAME=MS pairs: the GL driver loaded
 // (the first eglInitialize the program itself calls returned: the driver's
 // loading thread), the window made (SDL_CreateWindow, with its GL start), the
-// GL context made, the first draw call entered and returned (the shader
-// compiles of that batch happen inside it), and the frame handed to the swap.
+// GL context made, the view's first draw call (on the thread that made that
+// context) entered and returned (the shader compiles of that batch happen
+// inside it), and the frame handed to the swap.
 // A step the program never took is left out.
 
 #include <dlfcn.h>
@@ -43,6 +44,9 @@ double sinceSpawnMs(long long ns) {
 enum Step { kDriver, kWindow, kContext, kDrawEntered, kDrawReturned, kSwap, kSteps };
 const char* const kStepNames[kSteps] = {"driver", "window", "context", "first_draw_in", "first_draw_out", "swap"};
 std::atomic<long long> g_at[kSteps];
+// The thread that made the view's GL context: its draws are the frame's (the
+// driver's loading thread draws ahead on a context of its own).
+thread_local bool t_viewThread = false;
 
 void mark(Step s) {
     long long none = 0;
@@ -84,6 +88,7 @@ __attribute__((visibility("default"))) void* SDL_GL_CreateContext(SDL_Window* wi
     using Fn = void* (*)(SDL_Window*);
     static const Fn real = next<Fn>("SDL_GL_CreateContext");
     void* context = real(window);
+    t_viewThread = true;
     mark(kContext);
     return context;
 }
@@ -92,6 +97,7 @@ __attribute__((visibility("default"))) void glDrawElements(unsigned mode, int co
                                                            const void* indices) {
     using Fn = void (*)(unsigned, int, unsigned, const void*);
     static const Fn real = next<Fn>("glDrawElements");
+    if (!t_viewThread) return real(mode, count, type, indices);
     mark(kDrawEntered);
     real(mode, count, type, indices);
     mark(kDrawReturned);
