@@ -731,6 +731,19 @@ const WarmCase kWarmCases[] = {
     {kWarmUntinted, kPremultiplied, kPot, false},
 };
 
+// Tiny textures of each shape and a tiny render target to draw the cases
+// with: nothing is drawn into or from them (every warm quad has no area), so
+// their contents stay undefined. Leaves the target's framebuffer bound and
+// returns its status.
+GLenum makeWarmObjectsInto(GLuint (&textures)[kWarmShapes], GLuint& targetTexture, GLuint& framebuffer) {
+    for (int i = 0; i < kWarmShapes; ++i) textures[i] = makeTexture(kWarmShapeSize[i][0], kWarmShapeSize[i][1], nullptr);
+    targetTexture = makeTexture(2, 2, nullptr);
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, targetTexture, 0);
+    return glCheckFramebufferStatus(GL_FRAMEBUFFER);
+}
+
 }  // namespace
 
 const int GLRenderer::kWarmVariants = static_cast<int>(sizeof kWarmCases / sizeof kWarmCases[0]);
@@ -751,13 +764,8 @@ int GLRenderer::buildVariantsAhead(const std::atomic<bool>& stop) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof indices, indices, GL_STATIC_DRAW);
     setQuadDrawingState(buffers[0], buffers[1]);
-    for (int i = 0; i < kWarmShapes; ++i) textures[i] = makeTexture(kWarmShapeSize[i][0], kWarmShapeSize[i][1], nullptr);
-    const GLuint targetTexture = makeTexture(2, 2, nullptr);
-    GLuint framebuffer = 0;
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, targetTexture, 0);
-    const bool targetMade = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    GLuint targetTexture = 0, framebuffer = 0;
+    const bool targetMade = makeWarmObjectsInto(textures, targetTexture, framebuffer) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
     int drawn = 0;
@@ -793,18 +801,9 @@ int GLRenderer::buildVariantsAhead(const std::atomic<bool>& stop) {
 }
 
 void GLRenderer::makeWarmObjects() {
-    // Tiny textures of each shape and a tiny render target: nothing is drawn
-    // into or from them (every warm quad has no area), so their contents stay
-    // undefined; they are not counted as texture memory the game holds.
-    static_assert(sizeof warmTextures_ / sizeof warmTextures_[0] == kWarmShapes, "a texture for every shape");
-    for (int i = 0; i < kWarmShapes; ++i)
-        warmTextures_[i] = makeTexture(kWarmShapeSize[i][0], kWarmShapeSize[i][1], nullptr);
-    warmTargetTexture_ = makeTexture(2, 2, nullptr);
+    // Not counted as texture memory the game holds.
+    const GLenum status = makeWarmObjectsInto(warmTextures_, warmTargetTexture_, warmFramebuffer_);
     curTexture_ = warmTargetTexture_;
-    glGenFramebuffers(1, &warmFramebuffer_);
-    glBindFramebuffer(GL_FRAMEBUFFER, warmFramebuffer_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, warmTargetTexture_, 0);
-    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     glBindFramebuffer(GL_FRAMEBUFFER, top().framebuffer);
     if (status != GL_FRAMEBUFFER_COMPLETE) {
         logEngine("GL renderer: no render target to draw ahead into (0x%x); render targets are not warmed", status);
